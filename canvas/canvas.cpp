@@ -1,0 +1,89 @@
+// The canvas record, its viewport and row table, and the whole-area clears.
+#include "canvas/canvas.h"
+#include <emmintrin.h>
+#include <stdlib.h>
+#include "canvas/rect_draw.h"
+#include "shell/settings.h"
+#include "shell/timers.h"
+
+Canvas canvas = {
+    0, 0, nullptr, nullptr, nullptr, nullptr, 0xFF000000u, {-1, -1, -1, -1},
+    0, 0, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0, nullptr, nullptr, 0,
+};
+
+void ResetViewport() { canvas.viewport = {-1, -1, -1, -1}; }
+
+// Stores count pixels from a 16-byte-aligned address, four at a time.
+static void FillBlock(Argb* first, Argb color, uint32_t count) {
+    __m128i c = _mm_set1_epi32((int)color);
+    uint32_t bytes = count * 4u & ~15u;
+    uint8_t* p = (uint8_t*)first;
+    for (uint32_t i = 0; i < bytes; i += 16) _mm_store_si128((__m128i*)(p + i), c);
+}
+
+void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (left == -1) {
+        left = 0;
+        top = 0;
+        right = canvas.width - 1;
+        bottom = canvas.height - 1;
+    } else {
+        if (left > right) { int32_t t = left; left = right; right = t; }
+        if (top > bottom) { int32_t t = top; top = bottom; bottom = t; }
+        if (left < 0) left = 0;
+        if (top < 0) top = 0;
+        if (right > canvas.width - 1) right = canvas.width - 1;
+        if (bottom > canvas.height - 1) bottom = canvas.height - 1;
+    }
+    canvas.viewport = {left, top, right, bottom};
+    canvas.viewMaxX = right - left;
+    canvas.viewWidth = canvas.viewMaxX + 1;
+    canvas.viewMaxY = bottom - top;
+    canvas.viewHeight = canvas.viewMaxY + 1;
+    canvas.viewPixelCount = canvas.viewWidth * canvas.viewHeight;
+    canvas.rowStride = -4 * canvas.width;
+    canvas.viewEdgeX = (float)canvas.viewMaxX + 0.5f;
+    canvas.viewEdgeY = (float)canvas.viewMaxY + 0.5f;
+    canvas.viewFullRows = canvas.viewWidth == canvas.width;
+    canvas.matchesScreen =
+        canvas.width == shellSettings.screenWidth && canvas.height == shellSettings.screenHeight;
+    // A rectangle wholly off the canvas leaves no rows; keep the table empty then.
+    if (canvas.viewHeight <= 0 || canvas.viewWidth <= 0 || !canvas.pixels) {
+        canvas.viewFirstPixel = nullptr;
+        return;
+    }
+    if (canvas.rowTableCapacity < canvas.height) {
+        free(canvas.rowTable);
+        canvas.rowTable = (uint8_t**)malloc(sizeof(uint8_t*) * (size_t)canvas.height);
+        canvas.rowTableCapacity = canvas.rowTable ? canvas.height : 0;
+        if (!canvas.rowTable) return;
+    }
+    uint8_t* p = (uint8_t*)canvas.pixels + ((size_t)(canvas.height - 1 - top) * canvas.width + left) * 4;
+    for (int32_t y = 0; y <= canvas.viewMaxY; y++) {
+        canvas.rowTable[y] = p;
+        p -= (size_t)canvas.width * 4;
+    }
+    canvas.viewFirstPixel = canvas.rowTable[canvas.viewMaxY];
+}
+
+void ClearViewport() {
+    if (!canvas.viewFirstPixel) return;
+    if (canvas.viewFullRows)
+        FillBlock((Argb*)canvas.viewFirstPixel, canvas.backgroundColor, (uint32_t)canvas.viewPixelCount);
+    else
+        FillKernelCopy(canvas.rowTable[0], canvas.backgroundColor, canvas.viewWidth, canvas.viewHeight,
+                       canvas.rowStride);
+}
+
+int CreateCanvas() {
+    ReleaseBackBuffer();
+    if (!CreateBackBuffer()) return 0;
+    const CanvasViewport& v = canvas.viewport;
+    SetViewport(v.left, v.top, v.right, v.bottom);
+    if (shellSettings.intro)
+        ShowIntro();
+    else if (canvas.pixels)
+        FillBlock(canvas.pixels, canvas.backgroundColor,
+                  (uint32_t)shellSettings.screenWidth * (uint32_t)shellSettings.screenHeight);
+    return 1;
+}

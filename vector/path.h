@@ -1,0 +1,12 @@
+// The path builder: float outlines in viewport pixels (integers are pixel
+// centres), filled anti-aliased under the even-odd rule.
+#pragma once
+#include <stdint.h>
+#include "canvas/color.h"
+
+void PathMoveTo(float x, float y);
+void PathLineTo(float x, float y);
+void PathFill(Argb colour, int mode);
+void FlushSubpath();
+// Program exit: the point array and the rasterizer's arrays are freed.
+void FreePathBuffers();
