@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole suite: the native unit tests (plain and
+# under AddressSanitizer + UBSan), the same tests cross-compiled and run under
+# Wine, the Windows-layer tests and the end-to-end tests of the real program
+# under Wine on a private Xvfb.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/install-deps.sh"
+
+root=${UNDAREL_BUILD:-$here/build}
+jobs=$(nproc)
+status=0
+
+step() { printf '\n== %s\n' "$*"; }
+# Runs a build step quietly; shows its log when it fails.
+quiet() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    rm -f "$log"
+    echo "FAILED: $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+step "native build and tests"
+quiet cmake -S "$here" -B "$root/native"
+quiet cmake --build "$root/native" -j"$jobs"
+ctest --test-dir "$root/native" --output-on-failure -j"$jobs" || status=1
+
+step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+quiet cmake -S "$here" -B "$root/sanitize" -DUNDAREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quiet cmake --build "$root/sanitize" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' || status=1
+
+step "Windows build, tests under Wine, end-to-end tests"
+quiet cmake -S "$here" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
+quiet cmake --build "$root/win" -j"$jobs"
+export WINEPREFIX="$root/win/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# A prefix of its own, made once; the unit tests create windows, so they get a
+# private display too (the end-to-end tests start their own).
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$here/scripts/with-xvfb.sh" sh -c 'wineboot --init >/dev/null 2>&1; wineserver -w'
+fi
+"$here/scripts/with-xvfb.sh" sh -c 'ctest --test-dir "$0" --output-on-failure -j"$1"; rc=$?; wineserver -k 2>/dev/null; exit $rc' \
+  "$root/win" "$jobs" || status=1
+
+step "done"
+if [ $status -eq 0 ]; then echo "all test steps passed"; else echo "some test steps FAILED"; fi
+exit $status
