@@ -1,0 +1,72 @@
+// FillRectangle and BlitPixels: clip to the viewport once, pick the mode's
+// kernel once from one table, and let the kernel run the rows.
+#include "canvas/rect_draw.h"
+#include <stddef.h>
+#include "canvas/canvas.h"
+#include "canvas/rect_kernels.h"
+
+struct RectKernels {
+    FillKernel fill;
+    ColumnKernel column;
+    BlitKernel blit;
+};
+
+// Indexed by blend mode; entry 0 serves every mode outside 1..10. The blits
+// have no screen mode and copy instead.
+static const RectKernels RECT_KERNELS[11] = {
+    {FillKernelCopy, ColumnKernelCopy, BlitKernelCopy},
+    {FillKernelCopy, ColumnKernelCopy, BlitKernelCopy},        // BLEND_COPY
+    {FillKernelAlpha, ColumnKernelAlpha, BlitKernelAlpha},     // BLEND_ALPHA
+    {FillKernelAdd, ColumnKernelAdd, BlitKernelAdd},           // BLEND_ADD
+    {FillKernelSub, ColumnKernelSub, BlitKernelSub},           // BLEND_SUB
+    {FillKernelMul, ColumnKernelMul, BlitKernelMul},           // BLEND_MUL
+    {FillKernelAvg, ColumnKernelAvg, BlitKernelAvg},           // BLEND_AVG
+    {FillKernelAvgSrc, ColumnKernelAvgSrc, BlitKernelAvgSrc},  // BLEND_AVG_SRC
+    {FillKernelAvgDst, ColumnKernelAvgDst, BlitKernelAvgDst},  // BLEND_AVG_DST
+    {FillKernelMax, ColumnKernelMax, BlitKernelMax},           // BLEND_MAX
+    {FillKernelScreen, ColumnKernelScreen, BlitKernelCopy},    // BLEND_SCREEN
+};
+
+static const RectKernels& KernelsFor(int32_t mode) {
+    return RECT_KERNELS[mode >= BLEND_COPY && mode <= BLEND_SCREEN ? mode : 0];
+}
+
+void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
+    if (!canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
+    int32_t left = rect.left < 0 ? 0 : rect.left;
+    int32_t top = rect.top < 0 ? 0 : rect.top;
+    int32_t right = rect.right > canvas.viewMaxX ? canvas.viewMaxX : rect.right;
+    int32_t bottom = rect.bottom > canvas.viewMaxY ? canvas.viewMaxY : rect.bottom;
+    if (left > right || top > bottom) return;
+    int32_t width = right - left + 1, height = bottom - top + 1;
+    uint8_t* first = canvas.rowTable[top] + (size_t)left * 4;
+    const RectKernels& kernels = KernelsFor(mode);
+    if (width == 1)
+        kernels.column(first, color, height, canvas.rowStride);
+    else
+        kernels.fill(first, color, width, height, canvas.rowStride);
+}
+
+void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) {
+    if (!canvas.viewFirstPixel || !src) return;
+    // 64-bit arithmetic: the width and the skipped amounts of a rectangle with
+    // extreme corners do not fit in 32 bits.
+    int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+    int64_t pitch = srcPitch == -1 ? right - left + 1 : srcPitch;
+    int64_t skipX = 0, skipY = 0;
+    if (left < 0) { skipX = -left; left = 0; }
+    if (right > canvas.viewMaxX) right = canvas.viewMaxX;
+    if (top < 0) { skipY = -top; top = 0; }
+    if (bottom > canvas.viewMaxY) bottom = canvas.viewMaxY;
+    if (left > right || top > bottom) return;
+    int32_t width = (int32_t)(right - left + 1), height = (int32_t)(bottom - top + 1);
+    // A source whose skipped part alone overflows the address space cannot
+    // exist; neither can rows farther apart than a 32-bit pitch reaches.
+    const int64_t MAX_PIXELS = PTRDIFF_MAX / 4;
+    int64_t pitchSize = pitch < 0 ? -pitch : pitch;
+    if (height > 1 && (pitch > INT32_MAX || pitch < INT32_MIN)) return;
+    if (skipX > MAX_PIXELS || (skipY && pitchSize > (MAX_PIXELS - skipX) / skipY)) return;
+    const Argb* first = src + (ptrdiff_t)(skipY * pitch + skipX);
+    KernelsFor(mode).blit(canvas.rowTable[top] + (size_t)left * 4, first, height > 1 ? (int32_t)pitch : 0, width, height,
+                          canvas.rowStride);
+}
