@@ -28,3 +28,14 @@ void RunKernelAdd(Argb* first, Argb colour, int32_t count);
 void RunKernelSub(Argb* first, Argb colour, int32_t count);
 void RunKernelMul(Argb* first, Argb colour, int32_t count);
 void RunKernelScreen(Argb* first, Argb colour, int32_t count);
+
+// The pixel writers; the disc routines combine their edge pixels with them.
+void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage);
+// BLEND_ALPHA with the colour's alpha scaled by coverage / 255 (as the alpha
+// run writer does) instead of / 256.
+void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage);
