@@ -6,6 +6,9 @@
 
 const int TEXT_CENTER = 0x100;
 const int TEXT_RIGHT = 0x200;
+// lineWidths holds this many lines: a text ends at its 256th line feed, both
+// when measured and when drawn.
+const int MAX_TEXT_LINES = 256;
 
 class BitmapFont {
 public:
@@ -30,6 +33,8 @@ public:
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
 
+    // A cell without a marker in its top row advances by the whole cell width,
+    // so a strip without markers still draws as a monospaced font.
     void LoadFont(const wchar_t* name);
     void MeasureText();
     void SetText(int x, int y, int flags, const char* text);

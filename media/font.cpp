@@ -1,0 +1,103 @@
+// BitmapFont: 256 glyph cells stacked in one sprite; a magenta marker in the
+// top row of each cell gives the glyph's advance and is painted over on load.
+#include "media/font.h"
+#include <stddef.h>
+
+BitmapFont::BitmapFont(const wchar_t* name) { LoadFont(name); }
+
+BitmapFont::~BitmapFont() { delete glyphs; }
+
+void BitmapFont::LoadFont(const wchar_t* name) {
+    delete glyphs;
+    glyphs = new BaseSPR(name);
+    cellWidth = glyphs->width;
+    cellHeight = glyphs->height / 256;
+    for (int g = 0; g < 256; g++) advance[g] = 0;
+    if (!glyphs->pixels || cellHeight == 0) {  // missing, or too short for 256 cells
+        cellWidth = 0;
+        cellHeight = 0;
+        return;
+    }
+    const Argb replacement = glyphs->pixels[cellWidth + cellWidth - 1];  // row 1, last column
+    for (int g = 0; g < 256; g++) {
+        Argb* top = glyphs->pixels + (size_t)g * cellWidth * cellHeight;
+        advance[g] = cellWidth;
+        for (int c = 0; c < cellWidth; c++) {
+            if ((top[c] & 0x00FFFFFFu) == 0x00FF00FFu) {
+                advance[g] = c;
+                top[c] = replacement;
+                break;
+            }
+        }
+    }
+}
+
+void BitmapFont::MeasureText() {
+    blockWidth = 0;
+    blockHeight = 0;
+    if (!text) return;
+    blockHeight = cellHeight;
+    lineCount = 0;
+    int w = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
+        if (*p == 10) {
+            if (lineCount == MAX_TEXT_LINES - 1) break;  // the rest does not fit lineWidths
+            blockHeight += lineSpacing + cellHeight;
+            w -= charSpacing;
+            if (w > blockWidth) blockWidth = w;
+            lineWidths[lineCount++] = w;
+            w = 0;
+        } else {
+            w += advance[*p] + charSpacing;
+        }
+    }
+    w -= charSpacing;
+    if (w > blockWidth) blockWidth = w;
+    lineWidths[lineCount++] = w;
+}
+
+void BitmapFont::SetText(int x, int y, int flags, const char* text) {
+    this->x = x;
+    this->y = y;
+    this->flags = flags;
+    if (text) this->text = text;
+    if (!glyphs) return;
+    glyphs->mode = flags & 0x0F;
+    if (text && flags > 0) {
+        MeasureText();
+        rect = PlaceRect(x, y, blockWidth, blockHeight, flags, glyphs->dotSize, glyphs->dotGap);
+    }
+}
+
+// Neither or both alignment bits align lines to the block's left edge.
+static int LineStart(const BitmapFont& font, int n) {
+    switch (font.flags & (TEXT_CENTER | TEXT_RIGHT)) {
+    case TEXT_RIGHT: return font.rect.left + font.blockWidth - font.lineWidths[n];
+    case TEXT_CENTER: return font.blockWidth / 2 + font.rect.left - font.lineWidths[n] / 2;
+    default: return font.rect.left;
+    }
+}
+
+void BitmapFont::RenderText() {
+    if (!text || !glyphs || !glyphs->pixels || cellHeight == 0) return;
+    Argb* const strip = glyphs->pixels;
+    const int stripHeight = glyphs->height;
+    glyphs->height = cellHeight;
+    int n = 0;
+    int penX = LineStart(*this, 0), penY = rect.top;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
+        if (*p == 10) {
+            if (n == MAX_TEXT_LINES - 1) break;  // as MeasureText
+            n++;
+            penY += cellHeight + lineSpacing;
+            penX = LineStart(*this, n);
+        } else {
+            glyphs->pixels = strip + (size_t)*p * cellWidth * cellHeight;
+            glyphs->rect = {penX, penY, penX + cellWidth - 1, penY + cellHeight - 1};
+            glyphs->Draw(-1);
+            penX += advance[*p] + charSpacing;
+        }
+    }
+    glyphs->pixels = strip;
+    glyphs->height = stripHeight;
+}
