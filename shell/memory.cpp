@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <malloc.h>
 #endif
+#include "shell/fault_injection.h"
 #include "shell/runtime_error.h"
 
 unsigned lastGrowCapacity = 0;
@@ -15,7 +16,9 @@ void* AlignedAlloc(unsigned size, unsigned alignment, int fill) {
     if (alignment < sizeof(void*)) alignment = sizeof(void*);
     // Sizes near 4 GiB would wrap the sum below; treat them as out of memory.
     uint64_t total = (uint64_t)size + alignment + sizeof(void*);
-    unsigned char* raw = total > 0xFFFFFFF0u ? nullptr : (unsigned char*)malloc((size_t)total);
+    unsigned char* raw = total > 0xFFFFFFF0u || AllocationRefused(size)
+                             ? nullptr
+                             : (unsigned char*)malloc((size_t)total);
     if (!raw) {
         ReportRuntimeError(L"Out of memory");
         return nullptr;
@@ -51,15 +54,19 @@ void* GrowBuffer(void* p, unsigned neededBytes, unsigned granularity, unsigned c
     lastGrowCapacity = 0;
     if (neededBytes == 0) return p;
     unsigned capacity = (neededBytes / granularity + 1) * granularity;
-    if (!p) {
-        lastGrowCapacity = capacity;
-        return malloc(capacity);
+    if (p) {
+        if (currentBytes == 0) currentBytes = (unsigned)BlockSize(p);
+        if (neededBytes <= currentBytes) return p;
     }
-    if (currentBytes == 0) currentBytes = (unsigned)BlockSize(p);
-    if (neededBytes <= currentBytes) return p;
-    void* q = malloc(capacity);
-    if (!q) return nullptr;  // the caller still owns p
+    void* q = AllocationRefused(capacity) ? nullptr : malloc(capacity);
+    if (!q) {
+        // Like AlignedAlloc: on the process thread the close ends the thread
+        // here; elsewhere the caller gets null and still owns p.
+        ReportRuntimeError(L"Out of memory");
+        return nullptr;
+    }
     lastGrowCapacity = capacity;
+    if (!p) return q;
     memcpy(q, p, currentBytes);
     free(p);
     return q;
