@@ -1,0 +1,204 @@
+// The wave field and its update. Neither coupling pass changes a height, so
+// every force of a frame comes from the heights of the frame before; each sum
+// is grouped exactly as the rule is written, which fixes the rounding. The
+// SSE2 loops run four columns side by side with the same operations in the
+// same order as the scalar ones, so they give the same bits.
+#include "toy/field.h"
+#include <emmintrin.h>
+#include <math.h>
+#include "canvas/canvas.h"
+#include "shell/memory.h"
+
+WaveField waveField = {
+    0, 0, 0, 1,
+    0.0f, 3.75f, 0.025f, 0.025f, 11.0f, 0.75f, 0.97f,
+    nullptr, nullptr, nullptr,
+};
+
+// i mod n as a number from 0 to n - 1, also for negative i.
+static inline int Wrap(int i, int n) {
+    int m = i % n;
+    return m < 0 ? m + n : m;
+}
+
+// A block of count elements of elementSize bytes, or null after the shell's
+// "Out of memory" report; a size beyond 32 bits is out of memory as well.
+static void* AllocateArray(int64_t count, unsigned elementSize) {
+    uint64_t bytes = (uint64_t)count * elementSize;
+    return AlignedAlloc16(bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (unsigned)bytes, 1);
+}
+
+void FreeWaveField() {
+    AlignedFree(waveField.heights);
+    AlignedFree(waveField.velocities);
+    AlignedFree(waveField.rowColors);
+    waveField.heights = nullptr;
+    waveField.velocities = nullptr;
+    waveField.rowColors = nullptr;
+}
+
+void AllocateWaveField() {
+    WaveField& f = waveField;
+    FreeWaveField();
+    f.columns = canvas.viewWidth / COLUMN_SPACING + 1;
+    f.rows = canvas.viewHeight / ROW_SPACING - 1;
+    // Under 64 pixels there are no strings; under 32 the rule would give -1.
+    if (f.rows < 0) f.rows = 0;
+    f.topRowY = canvas.viewHeight - f.rows * ROW_SPACING;
+    int64_t masses = (int64_t)f.rows * f.columns;
+    // The top band's colour exists even when there are no strings.
+    f.rowColors = (Argb*)AllocateArray(f.rows + 1, sizeof(Argb));
+    if (f.rowColors && masses > 0) {
+        f.heights = (float*)AllocateArray(masses, sizeof(float));
+        if (f.heights) f.velocities = (float*)AllocateArray(masses, sizeof(float));
+    }
+    if (!f.rowColors || (masses > 0 && !f.velocities)) {
+        FreeWaveField();
+        f.columns = 0;
+        f.rows = 0;
+        return;
+    }
+    for (int64_t i = 0; i < masses; i++) {
+        f.heights[i] = f.restLevel;
+        f.velocities[i] = 0.0f;
+    }
+}
+
+void ApplyBrush(int x, int y, int radius) {
+    WaveField& f = waveField;
+    if (f.rows <= 0 || radius <= 0) return;
+    int cx = x / COLUMN_SPACING;
+    int cy = (y - f.topRowY) / ROW_SPACING;
+    float fr = (float)radius;
+    for (int r = cy - radius; r <= cy + radius; r++) {
+        float dr = (float)(4 * (r - cy));
+        float* v = f.velocities + (int64_t)Wrap(r, f.rows) * f.columns;
+        for (int c = cx - radius; c <= cx + radius; c++) {
+            float dc = (float)(c - cx);
+            float d = sqrtf(dc * dc + dr * dr);
+            if (d > fr) continue;
+            float t = d / fr;
+            float amount = f.brushForce * (1.0f - t * t * (3.0f - 2.0f * t));
+            float& cell = v[Wrap(c, f.columns)];
+            cell += amount;
+            if (cell > f.maxBrushVelocity) cell = f.maxBrushVelocity;
+        }
+    }
+}
+
+// Along one string, for columns first..last whose neighbours need the wrap.
+static void CoupleAlongWrapped(const float* h, float* v, int first, int last, int reachCount) {
+    const WaveField& f = waveField;
+    for (int c = first; c <= last; c++) {
+        float hc = h[c];
+        float vc = v[c] - (hc - f.restLevel) * f.springConstant;
+        for (int k = 1; k <= reachCount; k++)
+            vc = ((h[Wrap(c - k, f.columns)] + h[Wrap(c + k, f.columns)]) - 2.0f * hc) * f.couplingConstant /
+                     (float)k + vc;
+        v[c] = vc;
+    }
+}
+
+// Pass 1: along the strings, reach neighbours on each side, weights 1 / k.
+static void CoupleAlongStrings(int reachCount) {
+    const WaveField& f = waveField;
+    const __m128 rest = _mm_set1_ps(f.restLevel);
+    const __m128 spring = _mm_set1_ps(f.springConstant);
+    const __m128 coupling = _mm_set1_ps(f.couplingConstant);
+    // Columns reachCount .. columns - reachCount - 1 have no wrapped neighbour.
+    int innerFirst = reachCount;
+    int innerEnd = f.columns - reachCount;  // one past the last inner column
+    if (innerEnd < innerFirst) innerEnd = innerFirst;
+    for (int r = 0; r < f.rows; r++) {
+        const float* h = f.heights + (int64_t)r * f.columns;
+        float* v = f.velocities + (int64_t)r * f.columns;
+        if (innerEnd == innerFirst) {
+            CoupleAlongWrapped(h, v, 0, f.columns - 1, reachCount);
+            continue;
+        }
+        CoupleAlongWrapped(h, v, 0, innerFirst - 1, reachCount);
+        int c = innerFirst;
+        for (; c + 4 <= innerEnd; c += 4) {
+            __m128 hc = _mm_loadu_ps(h + c);
+            __m128 twice = _mm_add_ps(hc, hc);
+            __m128 vc = _mm_sub_ps(_mm_loadu_ps(v + c), _mm_mul_ps(_mm_sub_ps(hc, rest), spring));
+            for (int k = 1; k <= reachCount; k++) {
+                __m128 pair = _mm_add_ps(_mm_loadu_ps(h + c - k), _mm_loadu_ps(h + c + k));
+                __m128 term = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(pair, twice), coupling), _mm_set1_ps((float)k));
+                vc = _mm_add_ps(term, vc);
+            }
+            _mm_storeu_ps(v + c, vc);
+        }
+        CoupleAlongWrapped(h, v, c, f.columns - 1, reachCount);
+    }
+}
+
+// Pass 2: across the strings, reach / 4 strings above and below, weights 1 / (2k).
+static void CoupleAcrossStrings(int reachCount) {
+    const WaveField& f = waveField;
+    const __m128 rest = _mm_set1_ps(f.restLevel);
+    const __m128 spring = _mm_set1_ps(f.springConstant);
+    const __m128 coupling = _mm_set1_ps(f.couplingConstant);
+    for (int r = 0; r < f.rows; r++) {
+        const float* h = f.heights + (int64_t)r * f.columns;
+        float* v = f.velocities + (int64_t)r * f.columns;
+        int c = 0;
+        for (; c + 4 <= f.columns; c += 4) {
+            __m128 hc = _mm_loadu_ps(h + c);
+            __m128 twice = _mm_add_ps(hc, hc);
+            __m128 vc = _mm_sub_ps(_mm_loadu_ps(v + c), _mm_mul_ps(_mm_sub_ps(hc, rest), spring));
+            for (int k = 1; k <= reachCount; k++) {
+                const float* above = f.heights + (int64_t)Wrap(r - k, f.rows) * f.columns;
+                const float* below = f.heights + (int64_t)Wrap(r + k, f.rows) * f.columns;
+                __m128 pair = _mm_add_ps(_mm_loadu_ps(above + c), _mm_loadu_ps(below + c));
+                __m128 term =
+                    _mm_div_ps(_mm_mul_ps(_mm_sub_ps(pair, twice), coupling), _mm_set1_ps((float)(2 * k)));
+                vc = _mm_add_ps(term, vc);
+            }
+            _mm_storeu_ps(v + c, vc);
+        }
+        for (; c < f.columns; c++) {
+            float hc = h[c];
+            float vc = v[c] - (hc - f.restLevel) * f.springConstant;
+            for (int k = 1; k <= reachCount; k++) {
+                const float* above = f.heights + (int64_t)Wrap(r - k, f.rows) * f.columns;
+                const float* below = f.heights + (int64_t)Wrap(r + k, f.rows) * f.columns;
+                vc = ((above[c] + below[c]) - 2.0f * hc) * f.couplingConstant / (float)(2 * k) + vc;
+            }
+            v[c] = vc;
+        }
+    }
+}
+
+// Neighbour distances k = 1, 2, ... as long as k <= limit, k compared as a float.
+static int ReachCount(float limit) {
+    int k = 0;
+    while ((float)(k + 1) <= limit) k++;
+    return k;
+}
+
+void StepWaveField() {
+    if (waveField.rows <= 0) return;
+    // Both passes run over every mass; the order of the cells does not matter,
+    // as no height changes before the frame's rows are integrated.
+    CoupleAlongStrings(ReachCount(waveField.reach));
+    CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f));
+}
+
+void IntegrateRow(int row) {
+    WaveField& f = waveField;
+    if (row < 0 || row >= f.rows) return;
+    float* h = f.heights + (int64_t)row * f.columns;
+    float* v = f.velocities + (int64_t)row * f.columns;
+    const __m128 damping = _mm_set1_ps(f.damping);
+    int c = 0;
+    for (; c + 4 <= f.columns; c += 4) {
+        __m128 vc = _mm_mul_ps(damping, _mm_loadu_ps(v + c));
+        _mm_storeu_ps(v + c, vc);
+        _mm_storeu_ps(h + c, _mm_add_ps(_mm_loadu_ps(h + c), vc));
+    }
+    for (; c < f.columns; c++) {
+        v[c] = f.damping * v[c];
+        h[c] = h[c] + v[c];
+    }
+}
