@@ -1,0 +1,159 @@
+// The path builder: collects the points of the current subpath in floating
+// point and, when the subpath ends, converts it to 24.8 fixed point and hands
+// its edges to the polygon rasterizer. Subpaths gather in the rasterizer until
+// PathFill sweeps them all together under the even-odd rule.
+//
+// The rasterizer's 32-bit arithmetic holds for coordinates within +-16000
+// pixels of the viewport origin. A subpath reaching beyond is clipped in double
+// precision to that square first: outside pieces are pressed onto its border,
+// left and right as vertical edges (their cover still reaches the pixels to the
+// right), above and below as horizontal ones (which add nothing), so every
+// pixel inside keeps its exact coverage. A subpath with a NaN or infinite
+// coordinate has no meaning and is dropped.
+#include "vector/path.h"
+#include <math.h>
+#include <stdlib.h>
+#include "shell/memory.h"
+#include "shell/runtime_error.h"
+#include "canvas/canvas.h"
+#include "vector/coverage.h"
+#include "vector/rasterizer.h"
+
+struct PathPoint {
+    float x, y;
+};
+
+struct SubpathBuffer {
+    PathPoint* points;
+    int32_t count;
+    int32_t capacity;
+    float minX, minY, maxX, maxY;
+    int32_t pending;
+    int32_t invalid;  // a point was not finite or could not be stored
+};
+
+static SubpathBuffer subpath = {nullptr, 0, 0, 100000.0f, 100000.0f, -100000.0f, -100000.0f, 0, 0};
+
+static const float SAFE_LIMIT = 16000.0f;
+static const uint32_t POINT_GRANULARITY = 4096;
+
+static void AppendPoint(float x, float y) {
+    SubpathBuffer& s = subpath;
+    if (s.count == s.capacity) {
+        unsigned needed = (unsigned)(s.count + 1) * (unsigned)sizeof(PathPoint);
+        PathPoint* grown = (PathPoint*)GrowBuffer(s.points, needed, POINT_GRANULARITY,
+                                                  (unsigned)s.capacity * (unsigned)sizeof(PathPoint));
+        if (!grown || lastGrowCapacity == 0) {
+            // The old array (if any) is kept; this subpath is lost.
+            ReportRuntimeError(L"Out of memory");
+            s.invalid = 1;
+            return;
+        }
+        s.points = grown;
+        s.capacity = (int32_t)(lastGrowCapacity / sizeof(PathPoint));
+    }
+    if (!isfinite(x) || !isfinite(y)) s.invalid = 1;
+    if (x > s.maxX) s.maxX = x;
+    if (x < s.minX) s.minX = x;
+    if (y > s.maxY) s.maxY = y;
+    if (y < s.minY) s.minY = y;
+    s.points[s.count].x = x;
+    s.points[s.count].y = y;
+    s.count++;
+}
+
+void PathMoveTo(float x, float y) {
+    FlushSubpath();
+    AppendPoint(x, y);
+}
+
+void PathLineTo(float x, float y) { AppendPoint(x, y); }
+
+static inline int32_t FixedFromFloat(float v) { return (int32_t)((v + 0.5f) * 256.0f); }
+
+static inline double Clamp(double v) {
+    return v < -SAFE_LIMIT ? -SAFE_LIMIT : v > SAFE_LIMIT ? SAFE_LIMIT : v;
+}
+
+// Adds the edge's crossing of the line v = limit (if it crosses it strictly
+// between its ends) to the sorted crossing parameters.
+static void AddCrossing(double a, double b, double limit, double* t, int* n) {
+    if ((a < limit && b > limit) || (a > limit && b < limit)) {
+        double u = (limit - a) / (b - a);
+        int i = (*n)++;
+        while (i > 0 && t[i - 1] > u) {
+            t[i] = t[i - 1];
+            i--;
+        }
+        t[i] = u;
+    }
+}
+
+// One edge of a subpath that leaves the safe square: split where it crosses a
+// border line, every piece's end pressed onto the square.
+static void AddClippedEdge(PathPoint from, PathPoint to) {
+    double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    double t[4];
+    int n = 0;
+    AddCrossing(x0, x1, -SAFE_LIMIT, t, &n);
+    AddCrossing(x0, x1, SAFE_LIMIT, t, &n);
+    AddCrossing(y0, y1, -SAFE_LIMIT, t, &n);
+    AddCrossing(y0, y1, SAFE_LIMIT, t, &n);
+    for (int i = 0; i < n; i++) {
+        double x = Clamp(x0 + (x1 - x0) * t[i]);
+        double y = Clamp(y0 + (y1 - y0) * t[i]);
+        AddEdgeTo((int32_t)((x + 0.5) * 256.0), (int32_t)((y + 0.5) * 256.0));
+    }
+    AddEdgeTo(FixedFromFloat((float)Clamp(x1)), FixedFromFloat((float)Clamp(y1)));
+}
+
+void FlushSubpath() {
+    SubpathBuffer& s = subpath;
+    int discard = s.count < 2 || s.invalid || s.maxX < -0.5f || s.minX > canvas.viewEdgeX ||
+                  s.maxY < -0.5f || s.minY > canvas.viewEdgeY;
+    if (!discard) {
+        const PathPoint* p = s.points;
+        PolygonRasterizer& r = rasterizer;
+        if (s.minX >= -SAFE_LIMIT && s.maxX <= SAFE_LIMIT && s.minY >= -SAFE_LIMIT && s.maxY <= SAFE_LIMIT) {
+            BeginSubpath(FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
+            for (int32_t i = 1; i < s.count; i++) {
+                int32_t x = FixedFromFloat(p[i].x), y = FixedFromFloat(p[i].y);
+                if (x == r.currentX && y == r.currentY) continue;
+                int32_t column = x >> 8;
+                if (column < r.minColumn) r.minColumn = column;
+                if (column > r.maxColumn) r.maxColumn = column + 1;
+                RenderEdge(r.currentX, r.currentY, x, y);
+                r.subpathOpen = 1;
+                r.currentX = x;
+                r.currentY = y;
+            }
+        } else {
+            // The closing edge is clipped here too, so it ends on the start.
+            BeginSubpath(FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
+            for (int32_t i = 1; i < s.count; i++) AddClippedEdge(p[i - 1], p[i]);
+            AddClippedEdge(p[s.count - 1], p[0]);
+        }
+        s.pending = 1;
+    }
+    s.count = 0;
+    s.invalid = 0;
+    s.minX = s.minY = 100000.0f;
+    s.maxX = s.maxY = -100000.0f;
+}
+
+void PathFill(Argb colour, int mode) {
+    FlushSubpath();
+    if (subpath.pending) {
+        SelectCoverageWriters(mode & 15);
+        SweepCells(colour);
+    }
+    subpath.pending = 0;
+}
+
+void FreePathBuffers() {
+    free(subpath.points);
+    subpath.points = nullptr;
+    subpath.count = 0;
+    subpath.capacity = 0;
+    FreeRasterizerBuffers();
+}

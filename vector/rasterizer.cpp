@@ -1,0 +1,512 @@
+// The anti-aliased even-odd polygon rasterizer. Edges in 24.8 fixed point are
+// split at every pixel boundary they cross; each piece adds its signed height
+// (cover) and twice its trapezoid to the left (area) to the cell of its pixel.
+// The cells are sorted by row and column and swept left to right: the running
+// sum of covers gives the coverage of the pixels between cells, the area of a
+// cell corrects its own pixel. Coverage is folded for even-odd, bent by the
+// gamma curve and drawn as runs through the selected coverage writers.
+// All arithmetic after the fixed-point conversion is integer; cells live in
+// reused blocks of 4096 and every array stays at its high-water mark.
+#include "vector/rasterizer.h"
+#include <string.h>
+#include "canvas/canvas.h"
+#include "shell/memory.h"
+#include "vector/coverage.h"
+
+PolygonRasterizer rasterizer = {
+    2147483647, -2147483647,
+    0, 0, 0, 0, nullptr, nullptr, nullptr, 0,
+    {32767, 32767, 0x7fff7fff, 0, 0},
+    0, 0, 0, 0,
+    0, 1, 0,
+    {0, 32767, 0, nullptr},
+    {
+        0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,
+        9, 10, 10, 11, 11, 12, 13, 13, 14, 14, 15, 16, 16, 17, 18, 18,
+        19, 19, 20, 21, 21, 22, 22, 23, 24, 24, 25, 25, 26, 27, 27, 28,
+        29, 29, 30, 30, 31, 32, 32, 33, 34, 34, 35, 36, 36, 37, 37, 38,
+        39, 39, 40, 41, 41, 42, 43, 43, 44, 45, 45, 46, 47, 47, 48, 49,
+        49, 50, 51, 51, 52, 53, 53, 54, 55, 55, 56, 57, 57, 58, 59, 60,
+        60, 61, 62, 62, 63, 64, 65, 65, 66, 67, 68, 68, 69, 70, 71, 71,
+        72, 73, 74, 74, 75, 76, 77, 78, 78, 79, 80, 81, 82, 83, 83, 84,
+        85, 86, 87, 88, 89, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99,
+        100, 101, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 114, 115,
+        116, 117, 118, 119, 120, 121, 122, 123, 124, 126, 127, 128, 129, 130, 131, 132,
+        134, 135, 136, 137, 139, 140, 141, 142, 144, 145, 146, 147, 149, 150, 151, 153,
+        154, 155, 157, 158, 159, 161, 162, 164, 165, 166, 168, 169, 171, 172, 174, 175,
+        177, 178, 180, 181, 183, 184, 186, 188, 189, 191, 192, 194, 195, 197, 199, 200,
+        202, 204, 205, 207, 209, 210, 212, 214, 215, 217, 219, 220, 222, 224, 225, 227,
+        229, 230, 232, 234, 236, 237, 239, 241, 242, 244, 246, 248, 249, 251, 253, 255,
+    },
+};
+
+// Cover and area are summed modulo 2^32: only their low bits reach the
+// even-odd fold, and wrapping keeps absurd input free of overflow.
+static inline void AddToCell(Cell& cell, int32_t cover, int32_t area) {
+    cell.cover = (int32_t)((uint32_t)cell.cover + (uint32_t)cover);
+    cell.area = (int32_t)((uint32_t)cell.area + (uint32_t)area);
+}
+
+// Floor division by a positive divisor: the remainder lies in [0, divisor).
+static inline int32_t FloorDivide(int32_t value, int32_t divisor, int32_t* remainder) {
+    int32_t quotient = value / divisor;
+    int32_t rest = value % divisor;
+    if (rest < 0) {
+        quotient--;
+        rest += divisor;
+    }
+    *remainder = rest;
+    return quotient;
+}
+
+static inline void UpdateColumnBounds(int32_t column) {
+    if (column < rasterizer.minColumn) rasterizer.minColumn = column;
+    if (column > rasterizer.maxColumn) rasterizer.maxColumn = column + 1;
+}
+
+// The block table grows by 512 entries, keeping the blocks it lists.
+static int GrowBlockTable() {
+    PolygonRasterizer& r = rasterizer;
+    uint32_t capacity = r.blockTableCapacity + BLOCK_TABLE_STEP;
+    Cell** table = (Cell**)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell*), 0);
+    if (!table) return 0;
+    if (r.blockTable) memcpy(table, r.blockTable, r.blocksAllocated * sizeof(Cell*));
+    AlignedFree(r.blockTable);
+    r.blockTable = table;
+    r.blockTableCapacity = capacity;
+    return 1;
+}
+
+// Stores the current cell; past 1024 blocks the cell is dropped. A block that
+// cannot be had marks the polygon as lost (the allocator has reported it).
+static void StoreCurrentCell() {
+    PolygonRasterizer& r = rasterizer;
+    if ((r.cellCount & (CELLS_PER_BLOCK - 1)) == 0) {
+        if (r.blocksInUse == MAX_CELL_BLOCKS || r.outOfMemory) return;
+        if (r.blocksInUse == r.blocksAllocated) {
+            if (r.blocksAllocated == r.blockTableCapacity && !GrowBlockTable()) {
+                r.outOfMemory = 1;
+                return;
+            }
+            Cell* block = (Cell*)AlignedAlloc16(CELLS_PER_BLOCK * (uint32_t)sizeof(Cell), 0);
+            if (!block) {
+                r.outOfMemory = 1;
+                return;
+            }
+            r.blockTable[r.blocksAllocated++] = block;
+        }
+        r.nextCell = r.blockTable[r.blocksInUse++];
+    }
+    *r.nextCell++ = r.current;
+    r.cellCount++;
+}
+
+void SetCurrentCell(int32_t column, int32_t row) {
+    PolygonRasterizer& r = rasterizer;
+    int32_t key = (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
+    if (key == r.current.key) return;
+    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell();
+    r.current.column = (int16_t)column;
+    r.current.row = (int16_t)row;
+    r.current.key = key;
+    r.current.cover = 0;
+    r.current.area = 0;
+}
+
+void BeginSubpath(int32_t x, int32_t y) {
+    PolygonRasterizer& r = rasterizer;
+    if (!r.accumulating) {
+        r.cellCount = 0;
+        r.blocksInUse = 0;
+        r.current = {32767, 32767, 0x7fff7fff, 0, 0};
+        r.subpathOpen = 0;
+        r.accumulating = 1;
+        r.outOfMemory = 0;
+        r.minColumn = 2147483647;
+        r.maxColumn = -2147483647;
+    }
+    if (r.subpathOpen) AddEdgeTo(r.startX, r.startY);
+    if ((y >> 8) <= canvas.viewMaxY) SetCurrentCell(x >> 8, y >> 8);
+    UpdateColumnBounds(x >> 8);
+    r.currentX = r.startX = x;
+    r.currentY = r.startY = y;
+}
+
+void AddEdgeTo(int32_t x, int32_t y) {
+    PolygonRasterizer& r = rasterizer;
+    if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
+    UpdateColumnBounds(x >> 8);
+    RenderEdge(r.currentX, r.currentY, x, y);
+    r.subpathOpen = 1;
+    r.currentX = x;
+    r.currentY = y;
+}
+
+// The part of an edge inside one pixel row; y1 and y2 are positions in the row.
+void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Cell& cell = rasterizer.current;
+    int32_t c1 = x1 >> 8, c2 = x2 >> 8;
+    int32_t fx1 = x1 & 255, fx2 = x2 & 255;
+    if (y1 == y2) {
+        SetCurrentCell(c2, row);
+        return;
+    }
+    int32_t dy = y2 - y1;
+    if (c1 == c2) {
+        AddToCell(cell, dy, (fx1 + fx2) * dy);
+        return;
+    }
+    int32_t p, first, step, dx;
+    if (x2 >= x1) {
+        p = (256 - fx1) * dy;
+        first = 256;
+        step = 1;
+        dx = x2 - x1;
+    } else {
+        p = fx1 * dy;
+        first = 0;
+        step = -1;
+        dx = x1 - x2;
+    }
+    int32_t mod;
+    int32_t delta = FloorDivide(p, dx, &mod);
+    AddToCell(cell, delta, (fx1 + first) * delta);
+    c1 += step;
+    SetCurrentCell(c1, row);
+    y1 += delta;
+    if (c1 != c2) {
+        int32_t rem;
+        int32_t lift = FloorDivide(256 * (y2 - y1 + delta), dx, &rem);
+        mod -= dx;
+        while (c1 != c2) {
+            delta = lift;
+            mod += rem;
+            if (mod >= 0) {
+                mod -= dx;
+                delta++;
+            }
+            AddToCell(cell, delta, 256 * delta);
+            y1 += delta;
+            c1 += step;
+            SetCurrentCell(c1, row);
+        }
+    }
+    AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
+}
+
+void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Cell& cell = rasterizer.current;
+    int32_t h = canvas.viewHeight * 256;
+
+    // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
+    // cells left of the viewport carry their cover into the visible columns.
+    int swapped = y1 > y2;
+    int32_t xa = swapped ? x2 : x1, ya = swapped ? y2 : y1;
+    int32_t xb = swapped ? x1 : x2, yb = swapped ? y1 : y2;
+    if (yb < 0 || ya >= h) return;
+    if (ya < -1) {
+        xa = xb + (int32_t)((int64_t)(xa - xb) * (yb + 1) / (yb - ya));
+        ya = -1;
+    }
+    if (yb > h) {
+        xb = xa + (int32_t)((int64_t)(xb - xa) * (h - ya) / (yb - ya));
+        yb = h;
+    }
+    if (swapped) {
+        x1 = xb; y1 = yb; x2 = xa; y2 = ya;
+    } else {
+        x1 = xa; y1 = ya; x2 = xb; y2 = yb;
+    }
+
+    int32_t row1 = y1 >> 8, row2 = y2 >> 8;
+    int32_t fy1 = y1 & 255, fy2 = y2 & 255;
+    int32_t dx = x2 - x1, dy = y2 - y1;
+    if (row1 == row2) {
+        RenderRowSegment(row1, x1, fy1, x2, fy2);
+        return;
+    }
+
+    // Vertical: one cell per row, each crossed from top to bottom (or back).
+    if (dx == 0) {
+        int32_t column = x1 >> 8;
+        int32_t twoFx = 2 * (x1 - column * 256);
+        int32_t first, step;
+        if (dy >= 0) {
+            first = 256;
+            step = 1;
+        } else {
+            first = 0;
+            step = -1;
+        }
+        AddToCell(cell, first - fy1, twoFx * (first - fy1));
+        row1 += step;
+        SetCurrentCell(column, row1);
+        int32_t fullCover = 2 * first - 256;
+        while (row1 != row2) {
+            cell.cover = fullCover;
+            cell.area = twoFx * fullCover;
+            row1 += step;
+            SetCurrentCell(column, row1);
+        }
+        AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
+        return;
+    }
+
+    // General: step row by row, the crossing x advanced by a remainder walk.
+    int32_t p, first, step;
+    if (dy >= 0) {
+        p = (256 - fy1) * dx;
+        first = 256;
+        step = 1;
+    } else {
+        p = fy1 * dx;
+        first = 0;
+        step = -1;
+        dy = -dy;
+    }
+    int32_t mod;
+    int32_t delta = FloorDivide(p, dy, &mod);
+    int32_t xFrom = x1 + delta;
+    RenderRowSegment(row1, x1, fy1, xFrom, first);
+    row1 += step;
+    SetCurrentCell(xFrom >> 8, row1);
+    if (row1 != row2) {
+        int32_t rem;
+        int32_t lift = FloorDivide(256 * dx, dy, &rem);
+        mod -= dy;
+        while (row1 != row2) {
+            delta = lift;
+            mod += rem;
+            if (mod >= 0) {
+                mod -= dy;
+                delta++;
+            }
+            int32_t xTo = xFrom + delta;
+            RenderRowSegment(row1, xFrom, 256 - first, xTo, first);
+            row1 += step;
+            xFrom = xTo;
+            SetCurrentCell(xTo >> 8, row1);
+        }
+    }
+    RenderRowSegment(row1, xFrom, 256 - first, x2, fy2);
+}
+
+// Quicksort of cell pointers by key without recursion: ranges of more than 9
+// entries are split around the median of three, the larger part waits on a
+// stack (40 ranges cover any count, as the smaller part is always taken first)
+// and short ranges are finished by insertion sort.
+static void SortCells(Cell** base, uint32_t count) {
+    const int SORT_STACK = 40;
+    const int SHORT_RANGE = 9;
+    Cell** stack[2 * SORT_STACK];
+    int top = 0;
+    Cell** lo = base;
+    Cell** hi = base + count - 1;  // inclusive
+    for (;;) {
+        if (hi - lo + 1 > SHORT_RANGE) {
+            Cell** mid = lo + (hi - lo) / 2;
+            Cell* t;
+            if ((*mid)->key < (*lo)->key) { t = *mid; *mid = *lo; *lo = t; }
+            if ((*hi)->key < (*mid)->key) { t = *hi; *hi = *mid; *mid = t; }
+            if ((*mid)->key < (*lo)->key) { t = *mid; *mid = *lo; *lo = t; }
+            // *lo <= pivot <= *hi now bound both scans.
+            t = *mid; *mid = hi[-1]; hi[-1] = t;
+            int32_t pivot = t->key;
+            Cell** i = lo;
+            Cell** j = hi - 1;
+            for (;;) {
+                while ((*++i)->key < pivot) {}
+                while ((*--j)->key > pivot) {}
+                if (i >= j) break;
+                t = *i; *i = *j; *j = t;
+            }
+            t = *i; *i = hi[-1]; hi[-1] = t;
+            if (i - lo > hi - i) {
+                stack[top++] = lo;
+                stack[top++] = i - 1;
+                lo = i + 1;
+            } else {
+                stack[top++] = i + 1;
+                stack[top++] = hi;
+                hi = i - 1;
+            }
+        } else {
+            for (Cell** i = lo + 1; i <= hi; i++) {
+                Cell* c = *i;
+                Cell** j = i;
+                while (j > lo && j[-1]->key > c->key) {
+                    *j = j[-1];
+                    j--;
+                }
+                *j = c;
+            }
+            if (top == 0) break;
+            hi = stack[--top];
+            lo = stack[--top];
+        }
+    }
+}
+
+Cell** FinishCells() {
+    PolygonRasterizer& r = rasterizer;
+    if (r.subpathOpen) {
+        AddEdgeTo(r.startX, r.startY);
+        r.subpathOpen = 0;
+    }
+    if (!r.accumulating) return r.cellCount && !r.outOfMemory ? r.sortedCells : nullptr;
+    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell();
+    r.accumulating = 0;
+    if (r.cellCount == 0 || r.outOfMemory) return nullptr;
+    if (r.sortedCapacity < r.cellCount + 1) {
+        uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
+        Cell** list = (Cell**)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell*), 0);
+        if (!list) {
+            r.outOfMemory = 1;
+            return nullptr;
+        }
+        AlignedFree(r.sortedCells);
+        r.sortedCells = list;
+        r.sortedCapacity = capacity;
+    }
+    Cell** out = r.sortedCells;
+    uint32_t left = r.cellCount;
+    for (uint32_t b = 0; left; b++) {
+        uint32_t n = left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
+        Cell* block = r.blockTable[b];
+        for (uint32_t i = 0; i < n; i++) *out++ = block + i;
+        left -= n;
+    }
+    *out = nullptr;
+    SortCells(r.sortedCells, r.cellCount);
+    return r.sortedCells;
+}
+
+// Even-odd: the winding-weighted coverage folds back every 256.
+static inline uint32_t FoldCoverage(uint32_t a) {
+    a &= 511;
+    if (a > 256) a = 512 - a;
+    return a > 255 ? 255 : a;
+}
+
+// Appends a run, drawing the previous row first when the row changes. Runs are
+// cut to the viewport columns here and split below 4096 pixels, so that a
+// polygon of any width fits the packed length; no piece is left one pixel
+// long, since a single pixel would take the pixel writer.
+static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colour) {
+    CoverageRow& row = rasterizer.row;
+    if (row.runCount && row.rowY != y) {
+        RenderCoverageRow(row, colour);
+        row.runCount = 0;
+    }
+    if ((uint32_t)y >= (uint32_t)canvas.viewHeight) return;
+    int32_t last = x + n - 1;
+    if (x > canvas.viewMaxX || last < 0) return;
+    if (x < 0) x = 0;
+    if (last > canvas.viewMaxX) last = canvas.viewMaxX;
+    n = last - x + 1;
+    for (;;) {
+        int32_t piece = n;
+        if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
+        if ((uint32_t)row.runCount == row.capacity) {  // cannot happen with the capacity below; stay safe
+            RenderCoverageRow(row, colour);
+            row.runCount = 0;
+        }
+        row.runs[row.runCount].start = x;
+        row.runs[row.runCount].value = (uint32_t)piece << 8 | coverage;
+        row.runCount++;
+        x += piece;
+        n -= piece;
+        if (n == 0) break;
+    }
+    row.rowY = y;
+}
+
+void SweepCells(Argb colour) {
+    PolygonRasterizer& r = rasterizer;
+    Cell** cells = FinishCells();
+    if (!cells || !canvas.viewFirstPixel) return;
+
+    CoverageRow& row = r.row;
+    uint32_t needed = (uint32_t)((int64_t)r.maxColumn - r.minColumn + 2);
+    if (row.capacity < needed) {
+        uint32_t capacity = row.capacity;
+        while (capacity < needed) capacity += COVERAGE_RUNS_STEP;
+        CoverageRun* runs = (CoverageRun*)AlignedAlloc16(capacity * (uint32_t)sizeof(CoverageRun), 0);
+        if (!runs) return;
+        AlignedFree(row.runs);
+        row.runs = runs;
+        row.capacity = capacity;
+    }
+    row.runCount = 0;
+    row.rowY = 32767;
+
+    // Covers of a closed polygon add up to zero along every row, so the sum
+    // runs on from row to row without a reset.
+    uint32_t coverSum = 0;
+    Cell* cell = *cells;
+    while (cell) {
+        int32_t x = cell->column, y = cell->row, key = cell->key;
+        uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
+        while ((cell = *++cells) != nullptr && cell->key == key) {
+            cover += (uint32_t)cell->cover;
+            area += (uint32_t)cell->area;
+        }
+        coverSum += cover;
+        if (area != 0) {
+            uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
+            if (a) AddRun(x, 1, (uint32_t)r.gamma[a], y, colour);
+            x++;
+        }
+        if (cell && cell->column > x) {
+            uint32_t a = FoldCoverage(coverSum);
+            if (a) AddRun(x, cell->column - x, (uint32_t)r.gamma[a], y, colour);
+        }
+    }
+    if (row.runCount) RenderCoverageRow(row, colour);
+    row.runCount = 0;
+}
+
+void RenderCoverageRow(CoverageRow& row, Argb colour) {
+    if ((uint32_t)row.rowY >= (uint32_t)canvas.viewHeight) return;
+    uint8_t* line = canvas.rowTable[row.rowY];
+    int32_t maxX = canvas.viewMaxX;
+    CoveragePixelWriter pixelWriter = coverageWriters.pixelWriter;
+    CoverageRunWriter runWriter = coverageWriters.runWriter;
+    for (int32_t i = 0; i < row.runCount; i++) {
+        int32_t x = row.runs[i].start;
+        uint32_t value = row.runs[i].value;
+        int32_t n = (int32_t)(value >> 8 & 4095);
+        uint32_t c = value & 255;
+        int32_t last = x + n - 1;
+        if (x > maxX || last < 0) continue;
+        if (x < 0) {
+            n = last + 1;
+            x = 0;
+        }
+        if (last > maxX) n = maxX - x + 1;
+        Argb* first = (Argb*)line + x;
+        if (n == 1)
+            pixelWriter(first, colour, c);
+        else
+            runWriter(first, colour, n, c);
+    }
+}
+
+void FreeRasterizerBuffers() {
+    PolygonRasterizer& r = rasterizer;
+    AlignedFree(r.row.runs);
+    r.row.runs = nullptr;
+    r.row.capacity = 0;
+    AlignedFree(r.sortedCells);
+    r.sortedCells = nullptr;
+    r.sortedCapacity = 0;
+    for (uint32_t b = 0; b < r.blocksAllocated; b++) AlignedFree(r.blockTable[b]);
+    AlignedFree(r.blockTable);
+    r.blockTable = nullptr;
+    r.blocksAllocated = 0;
+    r.blockTableCapacity = 0;
+    r.blocksInUse = 0;
+    r.cellCount = 0;
+    r.nextCell = nullptr;
+    r.accumulating = 0;  // the next subpath starts a fresh polygon
+}
