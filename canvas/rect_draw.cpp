@@ -32,7 +32,7 @@ static const RectKernels& KernelsFor(int32_t mode) {
 }
 
 void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
-    if (!canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
+    if (!canvas.pixels || !canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
     int32_t left = rect.left < 0 ? 0 : rect.left;
     int32_t top = rect.top < 0 ? 0 : rect.top;
     int32_t right = rect.right > canvas.viewMaxX ? canvas.viewMaxX : rect.right;
@@ -48,7 +48,7 @@ void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
 }
 
 void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) {
-    if (!canvas.viewFirstPixel || !src) return;
+    if (!canvas.pixels || !canvas.viewFirstPixel || !src) return;
     // 64-bit arithmetic: the width and the skipped amounts of a rectangle with
     // extreme corners do not fit in 32 bits.
     int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
