@@ -4,7 +4,11 @@
 #include <stdint.h>
 
 void PlatformScreenSize(int* width, int* height);
+// On the process thread a sleep is also a safe point (see PlatformSafePoint).
 void PlatformSleep(unsigned milliseconds);
+// A point where the process thread holds no lock: if the main thread has asked
+// it to stop, it parks here for good. Does nothing on other threads.
+void PlatformSafePoint();
 
 // Window timers of the main window (identifiers 1347 + slot).
 int PlatformSetTimer(unsigned id, unsigned milliseconds);

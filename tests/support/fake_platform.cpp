@@ -15,8 +15,11 @@ void PlatformScreenSize(int* width, int* height) {
 void PlatformSleep(unsigned milliseconds) {
     fakePlatform.sleepCalls++;
     fakePlatform.sleptMs += milliseconds;
-    fakePlatform.nowMs += milliseconds;
+    fakePlatform.nowMs += milliseconds ? milliseconds : fakePlatform.yieldMs;
+    if (fakePlatform.onSleep) fakePlatform.onSleep();
 }
+
+void PlatformSafePoint() { fakePlatform.safePoints++; }
 
 void PlatformBeginTimerPeriod() {}
 

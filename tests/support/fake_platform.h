@@ -14,7 +14,10 @@ struct FakePlatform {
     double vblankPeriodMs = 0;     // 0: the wait returns at once (as under Wine)
     int osMajor = 10;
     int refreshRate = 60;
+    void (*onSleep)() = nullptr;   // runs after each sleep (e.g. to deliver a timer tick)
+    double yieldMs = 0.01;         // what a Sleep(0) lets pass on the fake clock
     int sleepCalls = 0;
+    int safePoints = 0;
     double sleptMs = 0;
     int vblankWaits = 0;
     int directDrawCreated = 0;
