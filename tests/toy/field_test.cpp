@@ -1,0 +1,210 @@
+#include <math.h>
+#include "tests/toy/toy_fixture.h"
+
+using FieldTest = ToyTest;
+
+TEST_F(FieldTest, LayoutFollowsTheViewport) {
+    struct Case { int width, height, columns, rows, topRowY; } cases[] = {
+        {1920, 1080, 241, 32, 56},
+        {800, 600, 101, 17, 56},
+        {1280, 1024, 161, 31, 32},
+        {1024, 768, 129, 23, 32},
+        {64, 64, 9, 1, 32},     // the smallest height with a string
+        {64, 63, 9, 0, 63},     // no strings
+        {64, 31, 9, 0, 31},     // no strings (the rule alone would give -1)
+    };
+    for (const Case& c : cases) {
+        MakeField(c.width, c.height);
+        EXPECT_EQ(waveField.columns, c.columns) << c.width << "x" << c.height;
+        EXPECT_EQ(waveField.rows, c.rows) << c.width << "x" << c.height;
+        EXPECT_EQ(waveField.topRowY, c.topRowY) << c.width << "x" << c.height;
+        ASSERT_NE(waveField.rowColors, nullptr);
+        if (c.rows > 0) {
+            ASSERT_NE(waveField.heights, nullptr);
+            for (int i = 0; i < c.rows * c.columns; i++) {
+                ASSERT_EQ(waveField.heights[i], 0.0f);
+                ASSERT_EQ(waveField.velocities[i], 0.0f);
+            }
+        }
+    }
+}
+
+// One frame of the field as the toy runs it (without the brush).
+static void FieldFrame() {
+    StepWaveField();
+    for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
+}
+
+TEST_F(FieldTest, OneDisplacedMassAfterOneFrame) {
+    MakeField(1024, 768);
+    const int R = 10, C = 60;
+    waveField.heights[Cell(R, C)] = 1.0f;
+    FieldFrame();
+    // Worked by hand: spring 0.025 in each pass, 0.05 / k along the string for
+    // k = 1..11, 0.025 / 2 and 0.025 / 4 across it, then damping 0.97.
+    double along = 0;
+    for (int k = 1; k <= 11; k++) along += 0.05 / k;
+    double v = -(0.05 + along + 0.025 + 0.0125) * 0.97;
+    EXPECT_NEAR(waveField.velocities[Cell(R, C)], v, 1e-6);
+    EXPECT_NEAR(waveField.velocities[Cell(R, C)], -0.231, 5e-4);
+    EXPECT_NEAR(waveField.heights[Cell(R, C)], 1.0 + v, 1e-6);
+    EXPECT_NEAR(waveField.heights[Cell(R, C)], 0.769, 5e-4);
+    struct Neighbour { int dr, dc; double height; } neighbours[] = {
+        {0, 1, 0.025 * 0.97}, {0, -1, 0.025 * 0.97}, {0, 11, 0.025 / 11 * 0.97}, {0, 12, 0.0},
+        {1, 0, 0.0125 * 0.97}, {-1, 0, 0.0125 * 0.97}, {2, 0, 0.00625 * 0.97}, {3, 0, 0.0},
+        {1, 1, 0.0},
+    };
+    for (const Neighbour& n : neighbours)
+        EXPECT_NEAR(waveField.heights[Cell(R + n.dr, C + n.dc)], n.height, 1e-7) << n.dr << "," << n.dc;
+    EXPECT_NEAR(waveField.heights[Cell(R, C + 1)], 0.0243, 1e-4);
+    EXPECT_NEAR(waveField.heights[Cell(R + 1, C)], 0.0121, 1e-4);
+}
+
+// The grouping of each sum is part of the rule: a scalar statement of it in
+// float, cell by cell in the written order, must match to the bit.
+TEST_F(FieldTest, MovingFieldMatchesTheScalarRuleToTheBit) {
+    MakeField(200, 200);  // 26 columns, 5 rows: wraps on every side
+    const WaveField& f = waveField;
+    const int n = f.rows * f.columns;
+    unsigned seed = 12345;
+    for (int i = 0; i < n; i++) {
+        seed = seed * 1103515245u + 12345u;
+        f.heights[i] = (float)((int)(seed >> 16 & 0x7FFF) - 16384) / 1000.0f;
+        f.velocities[i] = (float)((int)(seed >> 8 & 0xFF) - 128) / 100.0f;
+    }
+    std::vector<float> h(f.heights, f.heights + n), v(f.velocities, f.velocities + n);
+    auto at = [&](int r, int c) { return ((r % f.rows) + f.rows) % f.rows * f.columns + ((c % f.columns) + f.columns) % f.columns; };
+    for (int frame = 0; frame < 3; frame++) {
+        for (int r = 0; r < f.rows; r++)
+            for (int c = 0; c < f.columns; c++) {
+                float hc = h[at(r, c)];
+                float vc = v[at(r, c)] - (hc - 0.0f) * 0.025f;
+                for (int k = 1; (float)k <= 11.0f; k++)
+                    vc = ((h[at(r, c - k)] + h[at(r, c + k)]) - 2 * hc) * 0.025f / (float)k + vc;
+                v[at(r, c)] = vc;
+            }
+        for (int c = 0; c < f.columns; c++)
+            for (int r = 0; r < f.rows; r++) {
+                float hc = h[at(r, c)];
+                float vc = v[at(r, c)] - (hc - 0.0f) * 0.025f;
+                for (int k = 1; (float)k <= 11.0f * 0.25f; k++)
+                    vc = ((h[at(r - k, c)] + h[at(r + k, c)]) - 2 * hc) * 0.025f / (float)(2 * k) + vc;
+                v[at(r, c)] = vc;
+            }
+        for (int i = 0; i < n; i++) {
+            v[i] = 0.97f * v[i];
+            h[i] = h[i] + v[i];
+        }
+        FieldFrame();
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(f.velocities[i], v[i]) << "frame " << frame << " mass " << i;
+            ASSERT_EQ(f.heights[i], h[i]) << "frame " << frame << " mass " << i;
+        }
+    }
+}
+
+TEST_F(FieldTest, BrushFallsOffSmoothlyToItsRim) {
+    MakeField(1024, 768);
+    const int cx = 60, cy = 10;
+    int x = cx * 8 + 3, y = waveField.topRowY + cy * 32 + 31;  // truncation keeps the cell
+    ApplyBrush(x, y, 7);
+    struct Case { int dr, dc; float velocity; } cases[] = {
+        {0, 0, 0.75f},
+        {0, 7, 0.0f},                                      // d = 7: t = 1, nothing
+        {0, 8, 0.0f},                                      // outside the circle
+        {2, 0, 0.0f},                                      // d = 8: outside
+        {1, 0, 0.75f * (1 - (4 / 7.f) * (4 / 7.f) * (3 - 2 * (4 / 7.f)))},
+        {1, 6, 0.0f},                                      // d = sqrt(52) > 7: the square's corner
+        {1, 5, 0.75f * (1 - 0.914732f * 0.914732f * (3 - 2 * 0.914732f))},  // d = sqrt(41), t = 0.914732
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(waveField.velocities[Cell(cy + c.dr, cx + c.dc)], c.velocity, 1e-6)
+            << c.dr << "," << c.dc;
+    // Only velocities change, and nothing outside the radius' square.
+    int touched = 0;
+    for (int i = 0; i < waveField.rows * waveField.columns; i++) {
+        ASSERT_EQ(waveField.heights[i], 0.0f);
+        if (waveField.velocities[i] != 0.0f) touched++;
+    }
+    EXPECT_EQ(touched, 13 + 2 * 11);  // the centre row's 13 inner cells, 11 in each row beside it
+    StepWaveField();
+    IntegrateRow(cy);
+    EXPECT_NEAR(waveField.heights[Cell(cy, cx)], 0.7275f, 1e-6);
+}
+
+TEST_F(FieldTest, BrushGivesHalfItsForceHalfwayOut) {
+    MakeField(1024, 768);
+    ApplyBrush(60 * 8, waveField.topRowY + 10 * 32, 8);  // d = 4 lies at t = 0.5 for radius 8
+    EXPECT_FLOAT_EQ(waveField.velocities[Cell(10, 64)], 0.375f);
+    EXPECT_FLOAT_EQ(waveField.velocities[Cell(11, 60)], 0.375f);
+}
+
+TEST_F(FieldTest, BrushNeverRaisesAVelocityAboveTheLimit) {
+    MakeField(1024, 768);
+    waveField.velocities[Cell(10, 61)] = 5.0f;   // above the limit already: brought down to it
+    waveField.velocities[Cell(10, 70)] = -9.0f;  // no lower bound
+    for (int i = 0; i < 10; i++) ApplyBrush(60 * 8, waveField.topRowY + 10 * 32, 25);
+    EXPECT_EQ(waveField.velocities[Cell(10, 60)], 3.75f);
+    EXPECT_EQ(waveField.velocities[Cell(10, 61)], 3.75f);
+    EXPECT_GT(waveField.velocities[Cell(10, 70)], -9.0f);
+    EXPECT_LT(waveField.velocities[Cell(10, 70)], 0.0f);
+    for (int i = 0; i < waveField.rows * waveField.columns; i++) ASSERT_LE(waveField.velocities[i], 3.75f);
+}
+
+TEST_F(FieldTest, BrushWrapsAroundBothWays) {
+    MakeField(1024, 768);
+    const int last = waveField.columns - 1, bottom = waveField.rows - 1;
+    ApplyBrush(0, waveField.topRowY, 7);  // the left edge: pushes the right end too
+    EXPECT_NEAR(waveField.velocities[Cell(0, last)], waveField.velocities[Cell(0, 1)], 1e-7);
+    EXPECT_GT(waveField.velocities[Cell(0, last - 5)], 0.0f);
+    EXPECT_EQ(waveField.velocities[Cell(0, last - 7)], 0.0f);
+    EXPECT_GT(waveField.velocities[Cell(bottom, 0)], 0.0f);  // row -1 is the bottom string
+
+    ResetToyState();
+    MakeField(1024, 768);
+    // 31 pixels above row 0 still counts as row 0; 32 above is row -1, the bottom string.
+    ApplyBrush(400, waveField.topRowY - 31, 1);
+    EXPECT_EQ(waveField.velocities[Cell(0, 50)], 0.75f);
+    ApplyBrush(400, waveField.topRowY - 32, 1);
+    EXPECT_EQ(waveField.velocities[Cell(bottom, 50)], 0.75f);
+    EXPECT_EQ(waveField.velocities[Cell(0, 50)], 0.75f);
+}
+
+TEST_F(FieldTest, CouplingWrapsAroundBothWays) {
+    MakeField(1024, 768);
+    waveField.heights[Cell(0, 0)] = 1.0f;
+    FieldFrame();
+    const int last = waveField.columns - 1, bottom = waveField.rows - 1;
+    EXPECT_NEAR(waveField.heights[Cell(0, last)], 0.025 * 0.97, 1e-7);
+    EXPECT_NEAR(waveField.heights[Cell(0, last - 10)], 0.025 / 11 * 0.97, 1e-7);
+    EXPECT_NEAR(waveField.heights[Cell(bottom, 0)], 0.0125 * 0.97, 1e-7);
+    EXPECT_NEAR(waveField.heights[Cell(bottom - 1, 0)], 0.00625 * 0.97, 1e-7);
+}
+
+TEST_F(FieldTest, WithoutStringsNothingMoves) {
+    MakeField(64, 63);
+    ApplyBrush(10, 10, 17);
+    StepWaveField();
+    IntegrateRow(0);
+    IntegrateRow(-1);
+    EXPECT_EQ(waveField.heights, nullptr);
+}
+
+TEST_F(FieldTest, AllocationFailureTakesTheOutOfMemoryPathAndLeavesNoMasses) {
+    MakeTestCanvas(64, 64, 0);
+    // A viewport whose arrays cannot be had (over 4 GiB of floats each).
+    canvas.viewWidth = 8 * 60000;
+    canvas.viewHeight = 32 * 20000;
+    AllocateWaveField();
+    EXPECT_GE(fakePlatform.runtimeErrors, 1);
+    EXPECT_EQ(fakePlatform.lastRuntimeError, L"Out of memory");
+    EXPECT_EQ(waveField.rows, 0);
+    EXPECT_EQ(waveField.heights, nullptr);
+    EXPECT_EQ(waveField.velocities, nullptr);
+    ApplyBrush(100, 100, 25);
+    StepWaveField();
+    DrawWaveField();
+    BuildRowColors(0xFFFFFFFFu, 0xFF000000u);
+    canvas.viewWidth = 64;
+    canvas.viewHeight = 64;
+}
