@@ -6,3 +6,33 @@
 void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode);
 void SelectDiscRoutines(int32_t mode);
 int32_t DiscCornerCoverage(float r2);
+
+// The seven routines of one mode. The plain forms need everything they touch
+// inside the viewport; the clipped forms take the disc's visibility code (bit
+// 0: x0, 1: x1, 2: y0, 3: y1, 4: cx, 5: cy inside) or test each pixel.
+typedef void (*DiscPixelRoutine)(int32_t cx, int32_t cy, Argb colour, uint32_t coverage);
+typedef void (*DiscCrossRoutine)(int32_t cx, int32_t cy, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                                 Argb colour, uint32_t coverage);
+typedef void (*DiscCornersRoutine)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, Argb colour,
+                                   uint32_t coverage);
+// Arguments cx - o, cx + o, cx - i, cx + i, cy - o, cy + o, cy - i, cy + i.
+typedef void (*DiscOctantStepRoutine)(int32_t xo0, int32_t xo1, int32_t xi0, int32_t xi1, int32_t yo0,
+                                      int32_t yo1, int32_t yi0, int32_t yi1, Argb colour, uint32_t coverage,
+                                      int32_t newRow);
+typedef void (*DiscCrossClippedRoutine)(int32_t cx, int32_t cy, int32_t x0, int32_t x1, int32_t y0,
+                                        int32_t y1, Argb colour, uint32_t coverage, uint32_t visibility);
+typedef void (*DiscCornersClippedRoutine)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, Argb colour,
+                                          uint32_t coverage, uint32_t visibility);
+
+struct DiscRoutines {
+    int32_t installedMode;  // -1 at start-up: the first DrawDisc always installs a set
+    DiscPixelRoutine discPixel;
+    DiscCrossRoutine discCross;
+    DiscCornersRoutine discCorners;
+    DiscOctantStepRoutine discOctantStep;
+    DiscCrossClippedRoutine discCrossClipped;
+    DiscCornersClippedRoutine discCornersClipped;
+    DiscOctantStepRoutine discOctantStepClipped;
+};
+
+extern DiscRoutines discRoutines;
