@@ -1,0 +1,369 @@
+"""End-to-end harness: the real program under Wine on a private X server.
+
+Python 3 standard library only, plus Xvfb, xdotool and ImageMagick's import.
+
+    import harness
+    from harness import Session
+
+    def test_something(build):
+        with Session(build) as s:                     # own Xvfb, own Wine prefix
+            p = s.start("undarel.exe", ["/s"], env={"UNDAREL_PROBE": "fps"})
+            wid = s.wait_window("QX : Undarel")       # X window id, by exact title
+            img = s.screenshot("shot.png")            # Image: .width .height .pixel(x, y)
+            s.key("Escape")                           # xdotool key names
+            assert p.wait(5) == 0                     # exit code, or harness.Timeout
+
+    if __name__ == "__main__":
+        harness.main([test_something])                # argv[1] = the build directory
+
+Session(build_dir, width=1024, height=768, depth=24)
+    Starts Xvfb on a free display (-displayfd) and uses the Wine prefix
+    <build_dir>/e2e-wineprefix, created once with wineboot and reused. Sessions
+    take an exclusive lock on the prefix for their lifetime, so tests run one
+    after another even under ctest -j. Leaving the block (or close()) stops
+    exactly what the session started: its programs and X clients by process
+    id, the prefix's wineserver with `wineserver -k`, then Xvfb.
+  .start(exe, args=(), env=None) -> Program   exe relative to the build directory or absolute
+  .spawn(argv, env=None) -> Program           any X client on the session's display
+  .windows(title) -> [wid]                    visible windows with exactly this title
+  .wait_window(title, timeout=20) -> wid      raises Timeout
+  .wait_no_window(title, timeout=5)           raises Timeout
+  .geometry(wid) -> (x, y, width, height)
+  .focus(wid)                                 keyboard focus (there is no window manager)
+  .screenshot(png_path=None) -> Image         the whole screen; also saved as PNG if a path is given
+  .key(*names), .keydown(name), .keyup(name)  e.g. "Escape", "Return", "alt+F4", "F1", "space"
+  .mouse_move(x, y), .mouse_down(button=1), .mouse_up(button=1), .click(button=1)
+  .wine_path(path) -> str                     the Windows name of a host path (Z:\\...)
+  .display                                    ":N"
+Program
+  .wait(timeout) -> exit code (raises Timeout), .running() -> bool, .kill(), .pid
+Image
+  .width, .height, .rgb (bytes, row after row), .pixel(x, y) -> (r, g, b), .save_png(path)
+
+main(tests) runs the test functions (each gets the build directory), prints
+one line per test and a closing "N passed, N failed", and exits 0 only if all passed.
+"""
+
+import fcntl
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+
+class Timeout(Exception):
+    pass
+
+
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+class Program:
+    def __init__(self, popen, name):
+        self.popen = popen
+        self.pid = popen.pid
+        self.name = name
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout):
+        try:
+            code = self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout("%s still running after %.1f s" % (self.name, timeout))
+        return code & 0xFFFFFFFF if code >= 0 else code
+
+    def kill(self):
+        if self.popen.poll() is None:
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            try:
+                self.popen.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def save_png(self, path):
+        rows = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+                        for y in range(self.height))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(rows, 6)))
+            f.write(chunk(b"IEND", b""))
+
+
+def _parse_ppm(data):
+    # P6 <w> <h> <max>\n<bytes>; header fields are separated by whitespace.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("unexpected screenshot format %r" % fields)
+    w, h = int(fields[1]), int(fields[2])
+    return Image(w, h, data[pos + 1:pos + 1 + w * h * 3])
+
+
+class Session:
+    def __init__(self, build_dir, width=1024, height=768, depth=24):
+        self.build_dir = os.path.abspath(build_dir)
+        self.width, self.height = width, height
+        self.prefix = os.path.join(self.build_dir, "e2e-wineprefix")
+        self.programs = []
+        self.xvfb = None
+        self.lock = None
+        self.display = None
+        try:
+            self._lock_prefix()
+            self._start_xvfb(width, height, depth)
+            self._prepare_prefix()
+        except BaseException:
+            self.close()
+            raise
+
+    # --- set-up and clean-up -------------------------------------------------
+
+    def _lock_prefix(self):
+        self.lock = open(self.prefix + ".lock", "w")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+
+    def _start_xvfb(self, width, height, depth):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not report a display")
+        self.display = ":" + number.decode().strip()
+
+    def _env(self, extra=None):
+        env = dict(os.environ)
+        env.update(WINE_ENV)
+        env["WINEPREFIX"] = self.prefix
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def _prepare_prefix(self):
+        ready = os.path.join(self.prefix, ".undarel-ready")
+        if os.path.exists(ready):
+            return
+        subprocess.run(["wineboot", "-i"], env=self._env(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=120)
+        with open(ready, "w") as f:
+            f.write("created by tests/e2e/harness.py\n")
+
+    def close(self):
+        for p in self.programs:
+            p.kill()
+        self.programs = []
+        if self.display:
+            subprocess.run(["wineserver", "-k"], env=self._env(), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+            try:
+                subprocess.run(["wineserver", "-w"], env=self._env(), timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait(5)
+        self.xvfb = None
+        self.display = None
+        if self.lock:
+            self.lock.close()
+            self.lock = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- programs ------------------------------------------------------------
+
+    def spawn(self, argv, env=None):
+        popen = subprocess.Popen(argv, env=self._env(env), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        p = Program(popen, os.path.basename(argv[0]))
+        self.programs.append(p)
+        return p
+
+    def start(self, exe, args=(), env=None):
+        path = exe if os.path.isabs(exe) else os.path.join(self.build_dir, exe)
+        return self.spawn(["wine", path] + list(args), env)
+
+    def wine_path(self, path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    # --- windows -------------------------------------------------------------
+
+    def _xdotool(self, *args, check=True):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self._env(),
+                           capture_output=True, text=True, timeout=20)
+        if check and r.returncode != 0:
+            raise RuntimeError("xdotool %s failed: %s" % (" ".join(map(str, args)), r.stderr.strip()))
+        return r.stdout
+
+    def windows(self, title):
+        pattern = "^" + re.sub(r"([][.^$*+?(){}|\\])", r"\\\1", title) + "$"
+        out = self._xdotool("search", "--onlyvisible", "--name", pattern, check=False)
+        return [int(line) for line in out.split()]
+
+    def wait_window(self, title, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows(title)
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise Timeout("no window titled %r after %.1f s" % (title, timeout))
+
+    def wait_no_window(self, title, timeout=5):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if not self.windows(title):
+                return
+            time.sleep(0.1)
+        raise Timeout("window titled %r still there after %.1f s" % (title, timeout))
+
+    def geometry(self, wid):
+        out = self._xdotool("getwindowgeometry", "--shell", wid)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def focus(self, wid):
+        self._xdotool("windowfocus", "--sync", wid, check=False)
+
+    # --- screen --------------------------------------------------------------
+
+    def screenshot(self, png_path=None):
+        r = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self._env(),
+                           capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise RuntimeError("import failed: %s" % r.stderr.decode(errors="replace"))
+        img = _parse_ppm(r.stdout)
+        if png_path:
+            img.save_png(png_path)
+        return img
+
+    # --- keyboard and mouse --------------------------------------------------
+
+    def key(self, *names):
+        self._xdotool("key", *names)
+
+    def keydown(self, name):
+        self._xdotool("keydown", name)
+
+    def keyup(self, name):
+        self._xdotool("keyup", name)
+
+    def mouse_move(self, x, y):
+        self._xdotool("mousemove", x, y)
+
+    def mouse_down(self, button=1):
+        self._xdotool("mousedown", button)
+
+    def mouse_up(self, button=1):
+        self._xdotool("mouseup", button)
+
+    def click(self, button=1):
+        self._xdotool("click", button)
+
+
+def read_report(path):
+    """The probe's "name=value" lines as a dict (later lines win); {} if there is no file."""
+    values = {}
+    try:
+        with open(path) as f:
+            for line in f:
+                if "=" in line:
+                    k, v = line.strip().split("=", 1)
+                    values[k] = v
+    except FileNotFoundError:
+        pass
+    return values
+
+
+def wait_report(path, name, timeout=20):
+    """Waits until the report file holds `name`; returns the whole report."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        values = read_report(path)
+        if name in values:
+            return values
+        time.sleep(0.05)
+    raise Timeout("report %s has no %r after %.1f s" % (path, name, timeout))
+
+
+def temp_path(suffix):
+    fd, path = tempfile.mkstemp(suffix=suffix, prefix="undarel-e2e-")
+    os.close(fd)
+    os.unlink(path)
+    return path
+
+
+def main(tests):
+    if len(sys.argv) < 2:
+        print("usage: %s BUILD_DIR" % sys.argv[0])
+        sys.exit(2)
+    build = sys.argv[1]
+    passed = failed = 0
+    for t in tests:
+        start = time.time()
+        try:
+            t(build)
+        except Exception:
+            failed += 1
+            print("FAIL %s (%.1f s)" % (t.__name__, time.time() - start))
+            traceback.print_exc(file=sys.stdout)
+        else:
+            passed += 1
+            print("PASS %s (%.1f s)" % (t.__name__, time.time() - start))
+        sys.stdout.flush()
+    print("%d passed, %d failed" % (passed, failed))
+    sys.exit(0 if failed == 0 and passed > 0 else 1)
