@@ -16,6 +16,7 @@ import struct
 import sys
 import zlib
 
+sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from font_art import parse_font_art  # noqa: E402
 
