@@ -6,6 +6,7 @@
 #include "shell/pacer.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
+#include "tests/support/fake_images.h"
 #include "tests/toy/toy_fixture.h"
 
 extern int mainWindowRaised;
@@ -83,10 +84,15 @@ protected:
         SetScreenSize(320, 240);
         ResetViewport();
         shellSettings.intro = PaintIntro;
+        ClearFakeImages();
+        RegisterFakeImage(L"LoadScr", std::vector<Argb>(655 * 214, 0xFF203040u), 655, 214);
+        RegisterFakeImage(L"InfoScr", std::vector<Argb>(152 * 13, 0xFF808080u), 152, 13);
+        RegisterFakeImage(L"UrlScr", std::vector<Argb>(108 * 13, 0xFFFFFFFFu), 108, 13);
     }
     void TearDown() override {
         shellSettings.intro = nullptr;
         fakePlatform.onSleep = nullptr;
+        ClearFakeImages();
         ToyTest::TearDown();
     }
     int savedSlot = -1;
