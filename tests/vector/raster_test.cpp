@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string.h>
+#include <vector>
+#include "canvas/canvas.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_canvas.h"
+#include "tests/vector/exact_area.h"
+#include "tests/vector/fill_rules.h"
+#include "tests/vector/recording_writers.h"
+#include "vector/coverage.h"
+#include "vector/path.h"
+#include "vector/rasterizer.h"
+
+static const Argb BACKGROUND = 0xFF102030u;
+static const Argb COLOUR = 0xFF80C0E0u;
+
+class PolygonFill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFakePlatform();
+        MakeTestCanvas(64, 48, BACKGROUND);
+    }
+    void TearDown() override {
+        RemoveRecorders();
+        ResetCoverageWriters();
+        EXPECT_TRUE(GuardsIntact());
+    }
+    void FillBoxes(const std::vector<Box>& boxes, int mode = BLEND_COPY) {
+        InstallRecorders(mode);
+        for (const Box& b : boxes) OutlineBox(b);
+        PathFill(COLOUR, mode);
+    }
+};
+
+TEST_F(PolygonFill, SquareHasQuarterCornersHalfBordersAndOneRunPerRowInside) {
+    FillBoxes({{0, 0, 10, 10, 0}});
+    std::vector<WriterCall> expected;
+    for (int y = 0; y <= 10; y++) {
+        bool edgeRow = y == 0 || y == 10;
+        uint32_t side = edgeRow ? 39 : 85, middle = edgeRow ? 85 : 255;
+        expected.push_back({1, 0, y, 1, side});
+        expected.push_back({0, 1, y, 9, middle});
+        expected.push_back({1, 10, y, 1, side});
+    }
+    EXPECT_EQ(writerCalls, expected);
+    for (int y = 0; y < canvas.viewHeight; y++)
+        for (int x = 0; x < canvas.viewWidth; x++) {
+            Argb want = BACKGROUND;
+            if (x <= 10 && y <= 10) {
+                bool edgeX = x == 0 || x == 10, edgeY = y == 0 || y == 10;
+                if (edgeX)
+                    want = CopyPixelRule(BACKGROUND, COLOUR, edgeY ? 39 : 85);
+                else
+                    want = CopyRunRule(BACKGROUND, COLOUR, edgeY ? 85 : 255);
+            }
+            ASSERT_EQ(PixelAt(x, y), want) << x << ", " << y;
+        }
+}
+
+// Even-odd: nested subpaths leave holes whatever their direction, overlaps
+// stay unfilled, and pixels holding both levels get the exact area.
+TEST_F(PolygonFill, EvenOddHolesAndOverlaps) {
+    const std::vector<Box> cases[] = {
+        {{0, 0, 20, 20, 0}, {5, 5, 15, 15, 0}},
+        {{0, 0, 20, 20, 0}, {5, 5, 15, 15, 1}},
+        {{0, 0, 10, 10, 0}, {5, 5, 15, 15, 0}},
+        {{2, 2, 12, 30, 1}, {6.5f, 1, 20, 8.5f, 0}, {3, 20, 9, 25, 0}},
+        {{0, 0, 10, 10, 0}, {0, 0, 10, 10, 1}},  // a shape and its twin cancel
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        MakeTestCanvas(64, 48, BACKGROUND);
+        FillBoxes(cases[i]);
+        EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage(cases[i], 64, 48))) << "case " << i;
+    }
+}
+
+// Parts left of the viewport carry their cover into it; parts beyond any edge,
+// however far, are cut without a trace outside.
+TEST_F(PolygonFill, ShapesReachingPastTheViewportFillTheirVisiblePart) {
+    SetViewport(6, 4, 45, 33);  // 40 x 30
+    const Box cases[] = {
+        {-5, 2, 5, 8, 0},          {-50000, 2, 5, 8, 1},    {3, -7, 9, 4, 0},
+        {3, 5, 60, 9, 0},          {3, 5, 1e7f, 9.5f, 0},   {-1e9f, -1e9f, 1e9f, 6, 0},
+        {-3e38f, 10, 3e38f, 12, 1}, {30, 20, 39.5f, 50, 0}, {-0.5f, -0.5f, 39.5f, 29.5f, 0},
+    };
+    for (const Box& b : cases) {
+        MakeTestCanvas(64, 48, BACKGROUND);
+        SetViewport(6, 4, 45, 33);
+        FillBoxes({b});
+        EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage({b}, 40, 30))) << b.left << " " << b.top << " " << b.right;
+        EXPECT_EQ(ChangedOutsideViewport(BACKGROUND), 0);
+    }
+}
+
+TEST_F(PolygonFill, ShapeCoveringTheViewportWritesEachOfItsPixelsOnce) {
+    const Box cases[] = {{-3, -3, 60, 40, 0}, {-1e6f, -1e6f, 1e6f, 1e6f, 1}};
+    for (const Box& b : cases) {
+        MakeTestCanvas(64, 48, BACKGROUND);
+        SetViewport(5, 3, 50, 30);
+        FillBoxes({b});
+        size_t written = 0;
+        for (const WriterCall& c : writerCalls) written += (size_t)c.n;
+        EXPECT_EQ(written, (size_t)(canvas.viewWidth * canvas.viewHeight));
+        std::vector<int> map = CoverageMap();
+        EXPECT_EQ(std::count(map.begin(), map.end(), 255), canvas.viewWidth * canvas.viewHeight);
+        for (int y = 0; y < canvas.viewHeight; y++)
+            for (int x = 0; x < canvas.viewWidth; x++) ASSERT_EQ(PixelAt(x, y), COLOUR) << x << ", " << y;
+        EXPECT_EQ(ChangedOutsideViewport(BACKGROUND), 0);
+    }
+}
+
+// Runs are packed with 12 bits of length: wider shapes must still fill whole,
+// without a one-pixel piece (which would take the pixel writer).
+TEST_F(PolygonFill, ShapesWiderThan4095PixelsFillWhole) {
+    const Box cases[] = {{50, 1, 5050, 6, 0}, {-10, 1, 6000, 6, 0}, {0.5f, 1, 4096.5f, 6, 0},
+                         {0.5f, 1, 4097.5f, 6, 0}, {0.5f, 1, 4095.5f, 6, 0}};
+    for (const Box& b : cases) {
+        MakeTestCanvas(5120, 8, BACKGROUND);
+        FillBoxes({b});
+        EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage({b}, 5120, 8))) << b.left << " " << b.right;
+        for (const WriterCall& c : writerCalls) EXPECT_LE(c.n, 4095);
+        int from = std::max(0, (int)b.left + 1), to = std::min(5119, (int)b.right - 1);
+        for (int x = from; x <= to; x++) ASSERT_EQ(PixelAt(x, 3), COLOUR) << x;
+        EXPECT_EQ(ChangedOutsideViewport(BACKGROUND), 0);
+    }
+}
+
+// Replaces the coverage curve by the identity while it lives.
+struct IdentityGamma {
+    CoverageGamma saved;
+    IdentityGamma() {
+        memcpy(saved, rasterizer.gamma, sizeof saved);
+        for (int i = 0; i < 256; i++) rasterizer.gamma[i] = i;
+    }
+    ~IdentityGamma() { memcpy(rasterizer.gamma, saved, sizeof saved); }
+};
+
+// Star-shaped polygons are simple; a hole kept two pixels inside the outer
+// ring never shares a pixel with it, so the exact reference applies.
+struct RandomPolygon {
+    std::vector<std::vector<float>> xs, ys;
+};
+
+static RandomPolygon MakeRandomPolygon(std::mt19937& rng, int width, int height, int far) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    RandomPolygon p;
+    float cx = -8 + unit(rng) * (width + 16), cy = -8 + unit(rng) * (height + 16);
+    float rMin = 1 + unit(rng) * 12, rMax = rMin + unit(rng) * 14;
+    // Angles at most 81 degrees apart keep every chord of the outer ring at
+    // least 0.76 rMin from the centre, so a hole within 0.7 rMin - 2 is clear.
+    int rings = !far && rMin > 8 && unit(rng) < 0.6f ? 2 : 1;
+    for (int r = 0; r < rings; r++) {
+        int n = 8 + (int)(unit(rng) * 24);
+        std::vector<float> angles;
+        for (int k = 0; k < n; k++) angles.push_back((k + 0.9f * unit(rng)) * 6.2831853f / n);
+        if (r == 1 && unit(rng) < 0.5f) std::reverse(angles.begin(), angles.end());
+        std::vector<float> x, y;
+        for (int k = 0; k < n; k++) {
+            float radius = r == 0 ? rMin + unit(rng) * (rMax - rMin) : 0.5f + unit(rng) * (0.7f * rMin - 2.5f);
+            if (r == 0 && far && k == 0) radius = far == 1 ? 3e4f : 5e7f;
+            x.push_back(cx + radius * cosf(angles[k]));
+            y.push_back(cy + radius * sinf(angles[k]));
+        }
+        p.xs.push_back(x);
+        p.ys.push_back(y);
+    }
+    return p;
+}
+
+// Vertices where the fill places them; one far outside the +-16000 square
+// keeps its exact place, as the fill clips it in double precision.
+static std::vector<RefRing> ReferenceRings(const RandomPolygon& p) {
+    std::vector<RefRing> rings;
+    for (size_t r = 0; r < p.xs.size(); r++) {
+        RefRing ring;
+        for (size_t k = 0; k < p.xs[r].size(); k++) {
+            float x = p.xs[r][k], y = p.ys[r][k];
+            bool inside = fabsf(x) <= 16000 && fabsf(y) <= 16000;
+            ring.push_back(inside ? RefPoint{QuantizedCoordinate(x), QuantizedCoordinate(y)} : RefPoint{x, y});
+        }
+        rings.push_back(ring);
+    }
+    return rings;
+}
+
+// The fill takes the floor of the signed area (which rounds up in magnitude
+// for one orientation) and places row and column crossings at 1/256 floors, so
+// a pixel may differ from the exact area by up to three steps; on average the
+// difference stays well within one.
+TEST_F(PolygonFill, GeometricCoverageFollowsTheExactArea) {
+    const int W = 48, H = 40;
+    std::mt19937 rng(20261218);
+    IdentityGamma identity;  // observe the coverage before the curve
+    int partial = 0;
+    double totalError = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        MakeTestCanvas(W, H, BACKGROUND);
+        RandomPolygon p = MakeRandomPolygon(rng, W, H, trial % 10 == 9 ? 1 + trial / 10 % 2 : 0);
+        if (trial % 2) {
+            std::reverse(p.xs[0].begin(), p.xs[0].end());
+            std::reverse(p.ys[0].begin(), p.ys[0].end());
+        }
+        InstallRecorders(BLEND_COPY);
+        for (size_t r = 0; r < p.xs.size(); r++) {
+            PathMoveTo(p.xs[r][0], p.ys[r][0]);
+            for (size_t k = 1; k < p.xs[r].size(); k++) PathLineTo(p.xs[r][k], p.ys[r][k]);
+        }
+        PathFill(COLOUR, BLEND_COPY);
+        std::vector<int> map = CoverageMap();
+        std::vector<RefRing> rings = ReferenceRings(p);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                double exact = std::min(255.0, ExactCoverage(rings, x, y));
+                int got = std::max(0, map[(size_t)y * W + x]);
+                double error = fabs(got - exact);
+                ASSERT_LT(error, 3.0) << "trial " << trial << " pixel " << x << ", " << y << " exact " << exact;
+                if (exact > 0.5 && exact < 254.5) {
+                    partial++;
+                    totalError += error;
+                }
+            }
+        RemoveRecorders();
+    }
+    EXPECT_GT(partial, 10000);
+    EXPECT_LT(totalError / partial, 0.75);
+}
+
+// The cells reach the sweep in key order (row, then column), each exactly once.
+TEST_F(PolygonFill, FinishCellsSortsEveryStoredCellByKey) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coord(-40 * 256, 90 * 256);
+    for (int n : {1, 2, 9, 10, 11, 300, 5000}) {
+        BeginSubpath(coord(rng), coord(rng));
+        for (int i = 0; i < n; i++) AddEdgeTo(coord(rng), coord(rng));
+        Cell** list = FinishCells();
+        ASSERT_NE(list, nullptr);
+        uint32_t count = rasterizer.cellCount;
+        std::set<Cell*> seen;
+        for (uint32_t i = 0; i < count; i++) {
+            ASSERT_NE(list[i], nullptr);
+            seen.insert(list[i]);
+            if (i) {
+                ASSERT_LE(list[i - 1]->key, list[i]->key);
+            }
+            ASSERT_EQ(list[i]->key, list[i]->column + list[i]->row * 65536);
+        }
+        EXPECT_EQ(list[count], nullptr);
+        EXPECT_EQ(seen.size(), (size_t)count);
+        for (uint32_t i = 0; i < count; i++) {
+            Cell* block = rasterizer.blockTable[i / CELLS_PER_BLOCK];
+            EXPECT_EQ(seen.count(block + i % CELLS_PER_BLOCK), 1u);
+        }
+    }
+}
+
+// A polygon beyond 1024 blocks of cells loses the excess, nothing else: the
+// next polygon starts with all blocks free again.
+TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
+    MakeTestCanvas(2048, 40, BACKGROUND);
+    PathMoveTo(0, 0);
+    for (int i = 0; i < 2200; i++) PathLineTo(i % 2 ? 2040.0f : 0.0f, i % 2 ? 35.0f : 0.5f + (i % 7));
+    InstallRecorders(BLEND_COPY);
+    PathFill(COLOUR, BLEND_COPY);
+    EXPECT_EQ(rasterizer.blocksInUse, MAX_CELL_BLOCKS);
+    EXPECT_EQ(rasterizer.cellCount, MAX_CELL_BLOCKS * CELLS_PER_BLOCK);
+    EXPECT_EQ(ChangedOutsideViewport(BACKGROUND), 0);
+    MakeTestCanvas(64, 48, BACKGROUND);
+    FillBoxes({{0, 0, 10, 10, 0}});
+    EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage({{0, 0, 10, 10, 0}}, 64, 48)));
+}
