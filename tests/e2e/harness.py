@@ -185,11 +185,16 @@ class Session:
         return env
 
     def _prepare_prefix(self):
-        ready = os.path.join(self.prefix, ".undarel-ready")
+        ready = os.path.join(self.prefix, ".undarel-ready-2")
         if os.path.exists(ready):
             return
         subprocess.run(["wineboot", "-i"], env=self._env(), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300)
+        # There is no window manager on the private display: without this, Wine
+        # waits two seconds for one to withdraw every full-screen window it destroys.
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                        "/t", "REG_SZ", "/d", "N", "/f"], env=self._env(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(["wineserver", "-w"], env=self._env(), timeout=120)
         with open(ready, "w") as f:
             f.write("created by tests/e2e/harness.py\n")

@@ -7,6 +7,9 @@
 //   heap               pattern, plus heavy heap and GDI use in every frame
 //   fps                present frames for two seconds, report the rate, return
 //   return             return at once
+//   error              present the pattern, then ReportRuntimeError
+//   oom                present the pattern, then ask for more memory than there is
+//   spin               present once, then compute for ever with no safe point
 // Facts about the run go to the file named by UNDAREL_PROBE_REPORT, one
 // "name=value" line each.
 #include <windows.h>
@@ -17,6 +20,8 @@
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
 #include "shell/input.h"
+#include "shell/memory.h"
+#include "shell/runtime_error.h"
 #include "shell/pacer.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
@@ -120,6 +125,7 @@ static void RunPattern(bool churn) {
         if (churn) Churn();
         PresentFrame();
     } while (!EscapeReleased());
+    Report("escape_seen=1");
     ShutdownGraphics();
 }
 
@@ -178,6 +184,32 @@ static void FpsRoutine() {
 
 static void ReturnRoutine() { Report("returned=1"); }
 
+static void ErrorRoutine() {
+    StartDrawing();
+    DrawPattern();
+    PresentFrame();
+    Report("pattern_drawn=1");
+    ReportRuntimeError(L"Probe failure");
+    Report("error_returned=1");  // must not happen: the close ends this thread
+}
+
+static void OutOfMemoryRoutine() {
+    StartDrawing();
+    DrawPattern();
+    PresentFrame();
+    Report("pattern_drawn=1");
+    void* p = AlignedAlloc16(0xFFFFFF00u, 0);
+    Report("allocation_returned=%d", p != nullptr);  // must not happen either
+}
+
+static void SpinRoutine() {
+    StartDrawing();
+    PresentFrame();
+    Report("spinning=1");
+    volatile unsigned n = 0;
+    for (;;) n = n * 1664525u + 1013904223u;
+}
+
 void RegisterApplication() {
     if (!GetEnvironmentVariableW(L"UNDAREL_PROBE", routine, 32)) wcscpy(routine, L"pattern");
     if (!GetEnvironmentVariableW(L"UNDAREL_PROBE_REPORT", reportPath, MAX_PATH)) reportPath[0] = 0;
@@ -189,6 +221,7 @@ void RegisterApplication() {
     struct Entry { const wchar_t* name; ProcessFunc routine; } routines[] = {
         {L"pattern", PatternRoutine}, {L"still", StillRoutine}, {L"intro", IntroRoutine},
         {L"heap", HeapRoutine}, {L"fps", FpsRoutine}, {L"return", ReturnRoutine},
+        {L"error", ErrorRoutine}, {L"oom", OutOfMemoryRoutine}, {L"spin", SpinRoutine},
     };
     shellSettings.process = PatternRoutine;
     for (const Entry& e : routines)
