@@ -129,16 +129,6 @@ TEST_F(PolygonFill, ShapesWiderThan4095PixelsFillWhole) {
     }
 }
 
-// Replaces the coverage curve by the identity while it lives.
-struct IdentityGamma {
-    CoverageGamma saved;
-    IdentityGamma() {
-        memcpy(saved, rasterizer.gamma, sizeof saved);
-        for (int i = 0; i < 256; i++) rasterizer.gamma[i] = i;
-    }
-    ~IdentityGamma() { memcpy(rasterizer.gamma, saved, sizeof saved); }
-};
-
 // Star-shaped polygons are simple; a hole kept two pixels inside the outer
 // ring never shares a pixel with it, so the exact reference applies.
 struct RandomPolygon {

@@ -5,7 +5,9 @@
 #include <stdint.h>
 #include <vector>
 #include "canvas/canvas.h"
+#include <string.h>
 #include "vector/coverage.h"
+#include "vector/rasterizer.h"
 
 struct WriterCall {
     int pixel;  // 1: the pixel writer, 0: the run writer
@@ -95,3 +97,14 @@ inline ::testing::AssertionResult SameCoverage(const std::vector<int>& got, cons
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     return result;
 }
+
+// Replaces the coverage curve by the identity while it lives, so that the
+// writers see the geometric coverage.
+struct IdentityGamma {
+    CoverageGamma saved;
+    IdentityGamma() {
+        memcpy(saved, rasterizer.gamma, sizeof saved);
+        for (int i = 0; i < 256; i++) rasterizer.gamma[i] = i;
+    }
+    ~IdentityGamma() { memcpy(rasterizer.gamma, saved, sizeof saved); }
+};
