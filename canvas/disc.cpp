@@ -182,7 +182,9 @@ void SelectDiscRoutines(int32_t mode) {
 }
 
 int32_t DiscCornerCoverage(float r2) {
-    if ((double)r2 <= 0.575) return 0;
+    // NaN, and squares far beyond the 3 × 3 discs this serves (whose result
+    // would not fit an int), give no corners either.
+    if (!((double)r2 > 0.575) || r2 > 1e7f) return 0;
     float v = (float)(sqrt((double)(r2 - 0.25f)) - 0.5);
     return (int32_t)((double)v * 0.7853981633974483 * (double)v * 255.0);
 }

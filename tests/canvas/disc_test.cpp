@@ -199,6 +199,9 @@ TEST_F(Disc, CornerCoverage) {
     EXPECT_EQ(DiscCornerCoverage(0.75f * 0.75f), 0);
     EXPECT_EQ(DiscCornerCoverage(0.575f), 0);
     EXPECT_EQ(DiscCornerCoverage(0.76f * 0.76f), 1);
+    EXPECT_EQ(DiscCornerCoverage(NAN), 0);
+    EXPECT_EQ(DiscCornerCoverage(INFINITY), 0);
+    EXPECT_EQ(DiscCornerCoverage(-INFINITY), 0);
 }
 
 // 5 × 5 around the centre, copy mode, opaque white over transparent black:
