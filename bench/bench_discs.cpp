@@ -71,9 +71,31 @@ static void Cairo(benchmark::State& state, float low, float high, cairo_operator
     cairo_surface_destroy(surface);
 }
 
+// cairo at its best: all discs as subpaths of one path and a single fill (the
+// same picture while the discs do not overlap, as with radii up to 2).
+static void CairoOnePath(benchmark::State& state, float low, float high) {
+    std::vector<Dot> dots = Grid(low, high);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    for (auto _ : state) {
+        for (const Dot& d : dots) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, d.x + 0.5, d.y + 0.5, d.r, 0.0, 2.0 * M_PI);
+        }
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)dots.size());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 // The toy's dots: radius 0.5 to 2, opaque white.
 BENCHMARK_CAPTURE(Undarel, Dots_r0_5to2_COPY, 0.5f, 2.0f, BLEND_COPY, 0xFFFFFFFFu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Cairo, Dots_r0_5to2_OVER, 0.5f, 2.0f, CAIRO_OPERATOR_OVER, 1.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CairoOnePath, Dots_r0_5to2_OVER, 0.5f, 2.0f)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Undarel, Dots_r0_5to2_ADD, 0.5f, 2.0f, BLEND_ADD, 0xFF404040u)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Cairo, Dots_r0_5to2_ADD, 0.5f, 2.0f, CAIRO_OPERATOR_ADD, 0.25)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Undarel, Dots_r0_5to2_ALPHA, 0.5f, 2.0f, BLEND_ALPHA, 0x80FFFFFFu)->Unit(benchmark::kMicrosecond);
