@@ -102,4 +102,8 @@ int GetMonitorRefreshRate(int index) {
 void BlitToWindow(int x, int y, int width, int height) {
     if (!canvas.memoryDC || !windowDC) return;
     BitBlt(windowDC, x, y, width, height, (HDC)canvas.memoryDC, x, y, SRCCOPY);
+    // Wine shows what was drawn into a window when the window's own thread
+    // next goes idle; wake it, or a frame presented from the process thread
+    // may never reach the screen. A no-op message costs nothing on Windows.
+    if (!OnWindowThread()) PostMessageW(mainWindow, WM_NULL, 0, 0);
 }

@@ -141,6 +141,7 @@ static void HeapRoutine() {
 
 static void StillRoutine() {
     StartDrawing();
+    if (GetEnvironmentVariableW(L"UNDAREL_PROBE_DELAY", nullptr, 0)) Sleep(1000);
     DrawPattern();
     PresentFrame();
     Report("pattern_drawn=1");
