@@ -19,6 +19,7 @@
 #include <wchar.h>
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
+#include "shell/hooks.h"
 #include "shell/input.h"
 #include "shell/memory.h"
 #include "shell/runtime_error.h"
@@ -139,6 +140,9 @@ static void HeapRoutine() {
     RunPattern(true);
 }
 
+static int paints = 0;
+static void CountPaint() { Report("paints=%d", ++paints); }
+
 static void StillRoutine() {
     StartDrawing();
     if (GetEnvironmentVariableW(L"UNDAREL_PROBE_DELAY", nullptr, 0)) Sleep(1000);
@@ -228,4 +232,5 @@ void RegisterApplication() {
     for (const Entry& e : routines)
         if (!wcscmp(routine, e.name)) shellSettings.process = e.routine;
     if (!wcscmp(routine, L"intro")) shellSettings.intro = Intro;
+    appHooks.onPaint = CountPaint;
 }

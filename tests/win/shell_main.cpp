@@ -1,0 +1,7 @@
+// The entry of win_tests: a console program over the real platform layer.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
