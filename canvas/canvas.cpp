@@ -56,7 +56,10 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         free(canvas.rowTable);
         canvas.rowTable = (uint8_t**)malloc(sizeof(uint8_t*) * (size_t)canvas.height);
         canvas.rowTableCapacity = canvas.rowTable ? canvas.height : 0;
-        if (!canvas.rowTable) return;
+        if (!canvas.rowTable) {
+            canvas.viewFirstPixel = nullptr;  // no rows: drawing refuses silently
+            return;
+        }
     }
     uint8_t* p = (uint8_t*)canvas.pixels + ((size_t)(canvas.height - 1 - top) * canvas.width + left) * 4;
     for (int32_t y = 0; y <= canvas.viewMaxY; y++) {
