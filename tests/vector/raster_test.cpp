@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <random>
 #include <set>
@@ -261,4 +263,39 @@ TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
     MakeTestCanvas(64, 48, BACKGROUND);
     FillBoxes({{0, 0, 10, 10, 0}});
     EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage({{0, 0, 10, 10, 0}}, 64, 48)));
+}
+
+// Runs in a fresh process whose n-th counted allocation is refused: the point
+// array, the block table, the first block, the sorted list, the run array, in
+// the order a first fill asks for them. The fill must report "Out of memory"
+// once, draw nothing of that polygon, and leave the next polygon whole.
+static int FillAfterRefusal() {
+    ResetFakePlatform();
+    MakeTestCanvas(64, 48, BACKGROUND);
+    OutlineBox({0, 0, 10, 10, 0});
+    PathFill(COLOUR, BLEND_COPY);
+    int problems = 0;
+    if (fakePlatform.runtimeErrors != 1 || fakePlatform.lastRuntimeError != L"Out of memory") problems |= 1;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++)
+            if (PixelAt(x, y) != BACKGROUND) problems |= 2;
+    OutlineBox({0, 0, 10, 10, 0});
+    PathFill(COLOUR, BLEND_COPY);
+    if (PixelAt(5, 5) != COLOUR || PixelAt(0, 0) != CopyPixelRule(BACKGROUND, COLOUR, 39) ||
+        PixelAt(11, 5) != BACKGROUND)
+        problems |= 4;
+    if (fakePlatform.runtimeErrors != 1 || !GuardsIntact()) problems |= 8;
+    return problems;
+}
+
+TEST(PolygonFillMemory, EachRefusedArrayLosesOnlyItsPolygon) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static char setting[64];
+    for (int n = 1; n <= 5; n++) {
+        snprintf(setting, sizeof setting, "UNDAREL_FAIL_ALLOC=%d", n);
+        putenv(setting);
+        EXPECT_EXIT(exit(FillAfterRefusal()), ::testing::ExitedWithCode(0), "refused") << "allocation " << n;
+    }
+    static char cleared[] = "UNDAREL_FAIL_ALLOC=0";
+    putenv(cleared);
 }
