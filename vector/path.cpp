@@ -14,7 +14,6 @@
 #include <math.h>
 #include <stdlib.h>
 #include "shell/memory.h"
-#include "shell/runtime_error.h"
 #include "canvas/canvas.h"
 #include "vector/coverage.h"
 #include "vector/rasterizer.h"
@@ -44,8 +43,7 @@ static void AppendPoint(float x, float y) {
         PathPoint* grown = (PathPoint*)GrowBuffer(s.points, needed, POINT_GRANULARITY,
                                                   (unsigned)s.capacity * (unsigned)sizeof(PathPoint));
         if (!grown || lastGrowCapacity == 0) {
-            // The old array (if any) is kept; this subpath is lost.
-            ReportRuntimeError(L"Out of memory");
+            // GrowBuffer has reported it and kept the old array; the subpath is lost.
             s.invalid = 1;
             return;
         }
