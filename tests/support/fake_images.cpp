@@ -11,13 +11,15 @@
 FakeImages fakeImages;
 GdiplusUse gdiplusUse = {0, 0, 0};
 
-struct FakeImage {
+namespace {
+struct RegisteredImage {
     std::wstring name;
     std::vector<Argb> pixels;
     int width, height;
 };
+}  // namespace
 
-static std::vector<FakeImage> registry;
+static std::vector<RegisteredImage> registry;
 
 static std::wstring Upper(const wchar_t* s) {
     std::wstring u;
@@ -26,7 +28,7 @@ static std::wstring Upper(const wchar_t* s) {
 }
 
 void RegisterFakeImage(const wchar_t* name, const std::vector<Argb>& pixels, int width, int height) {
-    for (FakeImage& f : registry)
+    for (RegisteredImage& f : registry)
         if (f.name == Upper(name)) {
             f.pixels = pixels, f.width = width, f.height = height;
             return;
@@ -140,10 +142,10 @@ void ReleaseGdiplus() {
 DecodedImage DecodeImage(const wchar_t* name) {
     DecodedImage image = {nullptr, 0, 0, 0};
     fakeImages.decodes++;
-    const FakeImage* found = nullptr;
-    for (const FakeImage& f : registry)
+    const RegisteredImage* found = nullptr;
+    for (const RegisteredImage& f : registry)
         if (f.name == Upper(name)) found = &f;
-    FakeImage font;
+    RegisteredImage font;
     if (!found && Upper(name) == L"TYPE_EN_RU" && !RealFontPixels().empty()) {
         font = {L"TYPE_EN_RU", RealFontPixels(), 8, 2560};
         found = &font;
