@@ -1,0 +1,175 @@
+"""Close storms and input storms on the real program.
+
+Close storm: Alt+F4 at random moments of start-up (the intro wait, the font
+load right after it, the first frames, frames with the brush and the help
+panel) over many runs; every run must exit 0 within two seconds of the key,
+none may hang or crash. Input storm: thousands of random key and mouse events
+in a few seconds; the program keeps its frame rate and ends on Esc with 0.
+
+The frame rate is counted from outside: Wine's bitblt trace (WINEDEBUG=+bitblt)
+logs every copy of a whole frame to the window.
+
+    python3 test_reliability_storms.py BUILD_DIR [RUNS]    RUNS close-storm runs (default 20)"""
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness
+from harness import Session
+
+PROGRAM = "undarel.exe"
+TITLE = "QX : Undarel"
+CLOSE_RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+CRASH = re.compile(r"Unhandled exception|Unhandled page fault|err:seh|wine: Assertion|stack overflow", re.I)
+FRAME = re.compile(r"trace:bitblt:NtGdiStretchBlt .*dst .*rop=cc0020")
+
+
+class Run:
+    """The program with extra environment; stderr (Wine's traces) kept in a file."""
+
+    def __init__(self, s, env, workdir):
+        self.log = os.path.join(workdir, "stderr-%d.txt" % time.monotonic_ns())
+        self.file = open(self.log, "w")
+        popen = subprocess.Popen(["wine", os.path.join(s.build_dir, PROGRAM)], env=s._env(env), cwd=workdir,
+                                 stdout=subprocess.DEVNULL, stderr=self.file, start_new_session=True)
+        self.program = harness.Program(popen, PROGRAM)
+        s.programs.append(self.program)
+
+    def text(self):
+        self.file.flush()
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def frames(self):
+        return len(FRAME.findall(self.text()))
+
+
+# Moments after the window appears: the intro is up for a second, the font
+# loads right after it, then frames run.
+def close_moment(rng, i):
+    phase = ["intro", "font", "frames", "brush and help"][i % 4]
+    delay = {"intro": rng.uniform(0.0, 0.9), "font": rng.uniform(0.9, 1.3),
+             "frames": rng.uniform(1.3, 2.5), "brush and help": rng.uniform(1.6, 2.4)}[phase]
+    return phase, delay
+
+
+def test_close_storm(build):
+    rng = random.Random(20261218)
+    workdir = tempfile.mkdtemp(prefix="undarel-storm-")
+    exits = {}
+    with Session(build) as s:
+        for i in range(CLOSE_RUNS):
+            phase, delay = close_moment(rng, i)
+            run = Run(s, {"WINEDEBUG": "err+seh"}, workdir)
+            wid = s.wait_window(TITLE)
+            shown = time.time()
+            if phase == "brush and help":
+                s.focus(wid)
+                time.sleep(max(0.0, 1.3 - (time.time() - shown)))
+                s.key("F1")
+                s.mouse_move(rng.randrange(1024), rng.randrange(768))
+                s.mouse_down(1)
+                s.mouse_move(rng.randrange(1024), rng.randrange(768))
+            time.sleep(max(0.0, delay - (time.time() - shown)))
+            s.focus(wid)
+            start = time.time()
+            s.key("alt+F4")
+            try:
+                code = run.program.wait(2.0)
+            finally:
+                if phase == "brush and help":
+                    s.mouse_up(1)
+            took = time.time() - start
+            assert code == 0, "run %d (%s, %.2f s): exit code %#x" % (i, phase, delay, code)
+            assert not CRASH.search(run.text()), run.text()[-2000:]
+            assert not s.windows(TITLE), "run %d: a window is left" % i
+            exits.setdefault(phase, []).append(took)
+    for phase, times in exits.items():
+        print("  Alt+F4 %-15s %2d runs, exit 0 after %.2f s at most" % (phase + ":", len(times), max(times)))
+    print("  %d runs, none hung or crashed" % sum(len(t) for t in exits.values()))
+
+
+# Keys with no system meaning to the window: Esc ends the toy and Alt+F4
+# would close it, so neither is in the storm; everything else is.
+STORM_KEYS = (["Return", "apostrophe", "space", "F1", "F2", "F5", "F10", "F11", "F12", "Tab", "BackSpace",
+               "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert", "Delete",
+               "shift", "ctrl", "Caps_Lock", "Num_Lock", "KP_Add", "KP_1", "minus", "equal", "comma",
+               "period", "slash", "semicolon", "bracketleft", "grave"]
+              + [str(d) for d in range(10)] + [chr(c) for c in range(ord("a"), ord("z") + 1)])
+
+
+def storm_script(rng, events):
+    """One xdotool command line of `events` random key and mouse events."""
+    words, held, buttons = [], set(), set()
+    for _ in range(events):
+        kind = rng.random()
+        if kind < 0.40:
+            words += ["mousemove", str(rng.randrange(1024)), str(rng.randrange(768))]
+        elif kind < 0.70:
+            words += ["key", "--delay", "0", rng.choice(STORM_KEYS)]
+        elif kind < 0.80:
+            k = rng.choice(STORM_KEYS)
+            words += ["keyup" if k in held else "keydown", "--delay", "0", k]
+            held ^= {k}
+        elif kind < 0.95:
+            b = rng.choice("123")
+            words += ["mouseup" if b in buttons else "mousedown", b]
+            buttons ^= {b}
+        else:
+            words += ["click", "--delay", "0", rng.choice("45")]  # the wheel
+    for k in sorted(held):
+        words += ["keyup", "--delay", "0", k]
+    for b in sorted(buttons):
+        words += ["mouseup", b]
+    return words
+
+
+BURSTS, BURST_EVENTS = 4, 2500
+
+
+def frame_rate(run, seconds):
+    before = run.frames()
+    time.sleep(seconds)
+    return (run.frames() - before) / seconds
+
+
+def test_input_storm(build):
+    rng = random.Random(1218)
+    workdir = tempfile.mkdtemp(prefix="undarel-storm-")
+    with Session(build) as s:
+        run = Run(s, {"WINEDEBUG": "err+seh,+bitblt"}, workdir)
+        wid = s.wait_window(TITLE)
+        time.sleep(2.0)  # past the intro
+        s.focus(wid)
+        calm = frame_rate(run, 2.0)
+        assert calm >= 20, "only %.1f frames per second before the storm" % calm
+        total, rates, times = 0, [], []
+        for burst in range(BURSTS):
+            words = storm_script(rng, BURST_EVENTS)
+            frames = run.frames()
+            start = time.time()
+            r = subprocess.run(["xdotool"] + words, env=s._env(), capture_output=True, text=True, timeout=60)
+            assert r.returncode == 0, "xdotool: " + r.stderr[-500:]
+            took = time.time() - start
+            rates.append((run.frames() - frames) / took)
+            times.append(took)
+            total += BURST_EVENTS
+            assert run.program.running(), "the program ended during the storm"
+        after = frame_rate(run, 1.0)
+        print("  %d events in %d bursts of %s s; frames per second: %.1f before, %s during, %.1f after"
+              % (total, BURSTS, "/".join("%.1f" % t for t in times), calm, ", ".join("%.1f" % r for r in rates), after))
+        # The rate is held by the pacer; a storm of messages must not starve it.
+        assert min(rates) >= 0.8 * calm and after >= 0.8 * calm, (calm, rates, after)
+        s.focus(wid)
+        s.key("Escape")
+        assert run.program.wait(5) == 0
+        assert not CRASH.search(run.text()), run.text()[-2000:]
+
+
+if __name__ == "__main__":
+    harness.main([test_close_storm, test_input_storm])
