@@ -1,6 +1,7 @@
 // BaseSPR: decode once, place by anchor flags, draw as a blit or a dot matrix.
 #include "media/sprite.h"
 #include <stddef.h>
+#include <algorithm>
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
 #include "media/image.h"
@@ -70,8 +71,12 @@ int BaseSPR::Place(int x, int y, int flags) {
 void BaseSPR::Draw(int modeOverride) {
     if (!pixels) return;
     if (modeOverride != -1) mode = ModeRule(modeOverride, alphaVaries);
-    if (dotSize == 0)
-        BlitPixels({rect.left, rect.top, rect.right, rect.bottom}, pixels, mode, -1);
-    else
+    if (dotSize == 0) {
+        // Never more than the image itself: a rect placed for a dot matrix
+        // (dotSize cleared afterwards) would otherwise read past the pixels.
+        int32_t right = Clamp32(std::min<int64_t>(rect.right, (int64_t)rect.left + width - 1));
+        int32_t bottom = Clamp32(std::min<int64_t>(rect.bottom, (int64_t)rect.top + height - 1));
+        BlitPixels({rect.left, rect.top, right, bottom}, pixels, mode, width);
+    } else
         DrawDotMatrix(rect.left, rect.top, mode, width, height, pixels, dotSize, dotGap, 0);
 }

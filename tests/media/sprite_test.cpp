@@ -199,6 +199,26 @@ TEST_F(SpriteTest, ADotMatrixPutsEachPixelTwoApart) {
         }
 }
 
+TEST_F(SpriteTest, ARectLargerThanTheImageDrawsOnlyTheImage) {
+    std::vector<Argb> img = Pattern(4, 3);
+    RegisterFakeImage(L"img", img, 4, 3);
+    BaseSPR s(L"img");
+    s.dotSize = 1;
+    s.Place(10, 10, 1);  // sized 7 x 5 for dots
+    s.dotSize = 0;       // then drawn as an image
+    s.Draw(-1);
+    for (int y = 8; y < 18; y++)
+        for (int x = 8; x < 20; x++) {
+            bool inside = x >= 10 && x < 14 && y >= 10 && y < 13;
+            EXPECT_EQ(PixelAt(x, y), inside ? img[(y - 10) * 4 + x - 10] : 0u) << x << "," << y;
+        }
+    s.rect = {10, 20, 11, 20};  // a smaller rect draws its part, rows still 4 apart
+    s.Draw(-1);
+    EXPECT_EQ(PixelAt(10, 20), img[0]);
+    EXPECT_EQ(PixelAt(11, 20), img[1]);
+    EXPECT_EQ(PixelAt(12, 20), 0u);
+}
+
 TEST_F(SpriteTest, FreePixelsEmptiesTheSprite) {
     RegisterFakeImage(L"img", Pattern(2, 2), 2, 2);
     BaseSPR* s = new BaseSPR(L"img");
