@@ -1,0 +1,33 @@
+"""Esc released while the intro is up ends the toy right after the intro's
+second, with exit code 0 and without a single frame of waves."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness
+from harness import Session
+from test_toy_waves import TITLE, looks_like_intro, looks_like_waves, poll
+
+
+def test_esc_during_the_intro_ends_without_a_frame(build):
+    with Session(build) as s:
+        p = s.start("undarel.exe")
+        wid = s.wait_window(TITLE)
+        _, seen = poll(s, looks_like_intro, 5, "intro")
+        s.focus(wid)
+        s.key("Escape")
+        # Until the program has ended, every screenshot shows the intro or
+        # what the window had before it, never the waves.
+        while p.running() and time.time() < seen + 5:
+            img = s.screenshot()
+            assert not (s.windows(TITLE) and looks_like_waves(img)), "a frame of waves was shown"
+        ended = time.time()
+        assert p.wait(5) == 0
+        assert ended - seen >= 0.8, "ended %.2f s after the intro appeared" % (ended - seen)
+        assert ended - seen < 3.0, "still running %.2f s after the intro appeared" % (ended - seen)
+        s.wait_no_window(TITLE)
+
+
+if __name__ == "__main__":
+    harness.main([test_esc_during_the_intro_ends_without_a_frame])
