@@ -196,6 +196,30 @@ TEST_F(ShellWindow, PaintCopiesTheWholeBackBufferToTheWindow) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(ShellWindow, BlitToWindowCopiesOnlyItsRectangle) {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    windowDC = GetDC(window);
+    ASSERT_EQ(CreateBackBuffer(), 1);
+    for (int i = 0; i < 64 * 48; i++) canvas.pixels[i] = 0xFF123456u;
+    RECT all = {0, 0, 64, 48};
+    FillRect(windowDC, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    BlitToWindow(8, 4, 16, 8);
+    GdiFlush();
+    int wrong = 0;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
+            if (GetPixel(windowDC, x, y) != (inside ? RGB(0x12, 0x34, 0x56) : RGB(255, 255, 255))) wrong++;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ShellWindow, DisplayChangeWithoutABackBufferIsIgnored) {
+    ASSERT_EQ(canvas.memoryDC, nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600)), 0);
+    EXPECT_TRUE(IsWindow(window));
+}
+
 TEST_F(ShellWindow, CloseAfterTheRoutineEndedDestroysTheWindowAndQuits) {
     processFinished = 1;
     windowDC = GetDC(window);
