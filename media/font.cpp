@@ -18,7 +18,10 @@ void BitmapFont::LoadFont(const wchar_t* name) {
         cellHeight = 0;
         return;
     }
-    const Argb replacement = glyphs->pixels[cellWidth + cellWidth - 1];  // row 1, last column
+    Argb replacement = glyphs->pixels[cellWidth + cellWidth - 1];  // row 1, last column
+    // With cells one row high, row 1 is the next cell's marker row: never
+    // paint a marker over a marker.
+    if ((replacement & 0x00FFFFFFu) == 0x00FF00FFu) replacement = 0xFF000000u;
     for (int g = 0; g < 256; g++) {
         Argb* top = glyphs->pixels + (size_t)g * cellWidth * cellHeight;
         advance[g] = cellWidth;

@@ -251,6 +251,16 @@ TEST_F(FontTest, CellsWithoutMarkersAdvanceByTheCellWidthAndNarrowFontsWork) {
     EXPECT_EQ(s[3].y, 32);
 }
 
+TEST_F(FontTest, CellsOneRowHighStillLoseTheirMarkers) {
+    std::vector<Argb> strip(8 * 256, BLACK);
+    for (int g = 0; g < 256; g++) strip[g * 8 + 7] = MAGENTA;  // row 1 is the next cell's marker
+    RegisterFakeImage(L"flat", strip, 8, 256);
+    BitmapFont font(L"flat");
+    EXPECT_EQ(font.cellHeight, 1);
+    for (int i = 0; i < 8 * 256; i++) ASSERT_NE(font.glyphs->pixels[i], MAGENTA) << i;
+    EXPECT_EQ(font.advance['A'], 7);
+}
+
 TEST_F(FontTest, NoMarkerEverReachesTheCanvas) {
     BitmapFont font(L"TYPE_EN_RU");
     std::string all;
