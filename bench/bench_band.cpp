@@ -13,16 +13,19 @@ static const int WIDTH = 1920, HEIGHT = 1080;
 static const int COLUMNS = 241;
 static const float REST_Y = 500.0f;
 
-static std::vector<float> WaveHeights() {
+// Argument 1: a rippling string (about 3500 cells to sort); 0: the flat
+// field the toy starts with (cells only down the two sides).
+static std::vector<float> WaveHeights(int rippling) {
     std::vector<float> d;
-    for (int c = 0; c < COLUMNS; c++) d.push_back(24.0f * sinf(c * 0.21f) + 9.0f * sinf(c * 0.77f + 1.0f));
+    for (int c = 0; c < COLUMNS; c++)
+        d.push_back(rippling ? 24.0f * sinf(c * 0.21f) + 9.0f * sinf(c * 0.77f + 1.0f) : 0.0f);
     return d;
 }
 
 static void BM_BandUndarel(benchmark::State& state) {
     ResetFakePlatform();  // the test platform layer stands in for Windows
     MakeTestCanvas(WIDTH, HEIGHT, 0xFF000000u);
-    std::vector<float> d = WaveHeights();
+    std::vector<float> d = WaveHeights((int)state.range(0));
     for (auto _ : state) {
         PathMoveTo(0, REST_Y - d[0]);
         for (int c = 1; c < COLUMNS; c++) PathLineTo(8.0f * c, REST_Y - d[c]);
@@ -32,7 +35,7 @@ static void BM_BandUndarel(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BandUndarel);
+BENCHMARK(BM_BandUndarel)->Arg(1)->Arg(0);
 
 // Cairo's pixel centres lie at half-integers: the same shape is offset by 0.5.
 static void BM_BandCairo(benchmark::State& state) {
@@ -40,7 +43,7 @@ static void BM_BandCairo(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgb(cr, 0x0A / 255.0, 0x8C / 255.0, 0xE9 / 255.0);
-    std::vector<float> d = WaveHeights();
+    std::vector<float> d = WaveHeights((int)state.range(0));
     for (auto _ : state) {
         cairo_move_to(cr, 0.5, REST_Y - d[0] + 0.5);
         for (int c = 1; c < COLUMNS; c++) cairo_line_to(cr, 8.0 * c + 0.5, REST_Y - d[c] + 0.5);
@@ -54,6 +57,6 @@ static void BM_BandCairo(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_BandCairo);
+BENCHMARK(BM_BandCairo)->Arg(1)->Arg(0);
 
 BENCHMARK_MAIN();

@@ -97,7 +97,16 @@ static void StoreCurrentCell() {
         }
         r.nextCell = r.blockTable[r.blocksInUse++];
     }
-    *r.nextCell++ = r.current;
+    // Read field by field (volatile keeps the compiler from merging the reads):
+    // the current cell was just written in narrow pieces, and one wide load
+    // spanning them would stall until they all reach the cache.
+    Cell* cell = r.nextCell++;
+    const volatile Cell& c = r.current;
+    cell->column = c.column;
+    cell->row = c.row;
+    cell->key = c.key;
+    cell->cover = c.cover;
+    cell->area = c.area;
     r.cellCount++;
 }
 
