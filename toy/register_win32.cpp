@@ -1,8 +1,10 @@
 // The toy's registration with the shell, and its one direct window call.
 #include <windows.h>
+#include <stdlib.h>
 #include "canvas/canvas.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "toy/field.h"
 #include "toy/toy.h"
 
 void RegisterToy() {
@@ -14,6 +16,9 @@ void RegisterToy() {
     shellSettings.helpCaption = L"    Tarnwell";
     shellSettings.previewPaint = PaintPreview;
     shellSettings.intro = PaintIntro;
+    // The field lives until the program ends, also when the process thread was
+    // stopped early (it is stopped only where it holds no lock).
+    atexit(FreeWaveField);
 }
 
 void RegisterApplication() { RegisterToy(); }
