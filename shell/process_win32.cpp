@@ -28,7 +28,7 @@ static HANDLE parked;                    // set by the process thread at a safe 
 static volatile LONG stopRequested;
 static volatile LONG closeFromProcessThread;
 
-static bool OnProcessThread() { return processThread && GetCurrentThreadId() == processThreadId; }
+static bool OnProcessThread() { return processThreadId && GetCurrentThreadId() == processThreadId; }
 
 void PlatformSafePoint() {
     if (!stopRequested || !OnProcessThread()) return;
@@ -60,6 +60,8 @@ void StartProcessThread() {
 }
 
 DWORD WINAPI ProcessThreadMain(LPVOID) {
+    // CreateThread may hand out the identifier only after this thread has begun.
+    processThreadId = GetCurrentThreadId();
     PlatformSleep(10);
     processFinished = 0;
     shellSettings.process();
