@@ -477,6 +477,7 @@ def icon_rgba(size):
     """A rounded tile of rippling bands, azure to orange, with a few masses."""
     ss = 4 if size <= 48 else 2
     corner = size * 0.22
+    seam = max(0.12, 0.9 / (0.18 * size))  # at least about a pixel wide
     rows = []
     for y in range(size):
         row = bytearray()
@@ -497,7 +498,7 @@ def icon_rgba(size):
                     if k % 2:
                         c = tuple(t * 0.82 for t in c)
                     edge = ((v - 0.1 - wave) / 0.18 + 0.5) % 1.0
-                    if edge < 0.12 and k > 0:  # a dark seam where a band starts
+                    if edge < seam and k > 0:  # a dark seam where a band starts
                         c = tuple(t * 0.45 for t in c)
                     for i in range(3):
                         acc[i] += c[i]
