@@ -111,20 +111,11 @@ void FlushSubpath() {
                   s.maxY < -0.5f || s.minY > canvas.viewEdgeY;
     if (!discard) {
         const PathPoint* p = s.points;
-        PolygonRasterizer& r = rasterizer;
         if (s.minX >= -SAFE_LIMIT && s.maxX <= SAFE_LIMIT && s.minY >= -SAFE_LIMIT && s.maxY <= SAFE_LIMIT) {
+            // Each further point: skipped when it repeats the current one,
+            // otherwise an edge to it.
             BeginSubpath(FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
-            for (int32_t i = 1; i < s.count; i++) {
-                int32_t x = FixedFromFloat(p[i].x), y = FixedFromFloat(p[i].y);
-                if (x == r.currentX && y == r.currentY) continue;
-                int32_t column = x >> 8;
-                if (column < r.minColumn) r.minColumn = column;
-                if (column > r.maxColumn) r.maxColumn = column + 1;
-                RenderEdge(r.currentX, r.currentY, x, y);
-                r.subpathOpen = 1;
-                r.currentX = x;
-                r.currentY = y;
-            }
+            for (int32_t i = 1; i < s.count; i++) AddEdgeTo(FixedFromFloat(p[i].x), FixedFromFloat(p[i].y));
         } else {
             // The closing edge is clipped here too, so it ends on the start.
             BeginSubpath(FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
