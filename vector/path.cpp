@@ -3,8 +3,8 @@
 // its edges to the polygon rasterizer. Subpaths gather in the rasterizer until
 // PathFill sweeps them all together under the even-odd rule.
 //
-// The rasterizer's 32-bit arithmetic holds for coordinates within +-16000
-// pixels of the viewport origin. A subpath reaching beyond is clipped in double
+// The rasterizer multiplies 24.8 differences by 256 in 32 bits, which holds
+// for coordinates within +-16000 pixels of the viewport origin. A subpath reaching beyond is clipped in double
 // precision to that square first: outside pieces are pressed onto its border,
 // left and right as vertical edges (their cover still reaches the pixels to the
 // right), above and below as horizontal ones (which add nothing), so every
