@@ -50,10 +50,15 @@ class Run:
 
 
 # Moments after the window appears: the intro is up for a second, the font
-# loads right after it, then frames run.
+# loads right after it, then frames run. One phase waits for the font's own
+# allocation (the fourth, traced by the program's allocation hook) and closes
+# at that moment.
+PHASES = ["intro", "intro end", "font allocation", "frames", "brush and help"]
+
+
 def close_moment(rng, i):
-    phase = ["intro", "font", "frames", "brush and help"][i % 4]
-    delay = {"intro": rng.uniform(0.0, 0.9), "font": rng.uniform(0.9, 1.3),
+    phase = PHASES[i % len(PHASES)]
+    delay = {"intro": rng.uniform(0.0, 0.9), "intro end": rng.uniform(0.9, 1.3), "font allocation": 0.0,
              "frames": rng.uniform(1.3, 2.5), "brush and help": rng.uniform(1.6, 2.4)}[phase]
     return phase, delay
 
@@ -65,18 +70,26 @@ def test_close_storm(build):
     with Session(build) as s:
         for i in range(CLOSE_RUNS):
             phase, delay = close_moment(rng, i)
-            run = Run(s, {"WINEDEBUG": "err+seh"}, workdir)
+            env = {"WINEDEBUG": "err+seh"}
+            if phase == "font allocation":
+                env["UNDAREL_TRACE_ALLOC"] = "1"
+            run = Run(s, env, workdir)
             wid = s.wait_window(TITLE)
             shown = time.time()
+            s.focus(wid)
             if phase == "brush and help":
-                s.focus(wid)
                 time.sleep(max(0.0, 1.3 - (time.time() - shown)))
                 s.key("F1")
                 s.mouse_move(rng.randrange(1024), rng.randrange(768))
                 s.mouse_down(1)
                 s.mouse_move(rng.randrange(1024), rng.randrange(768))
+            if phase == "font allocation":
+                deadline = time.time() + 5
+                while "allocation 4 of" not in run.text() and time.time() < deadline:
+                    time.sleep(0.002)
+                assert "allocation 4 of" in run.text(), run.text()[-500:]
+                delay = time.time() - shown
             time.sleep(max(0.0, delay - (time.time() - shown)))
-            s.focus(wid)
             start = time.time()
             s.key("alt+F4")
             try:
@@ -88,9 +101,13 @@ def test_close_storm(build):
             assert code == 0, "run %d (%s, %.2f s): exit code %#x" % (i, phase, delay, code)
             assert not CRASH.search(run.text()), run.text()[-2000:]
             assert not s.windows(TITLE), "run %d: a window is left" % i
-            exits.setdefault(phase, []).append(took)
-    for phase, times in exits.items():
-        print("  Alt+F4 %-15s %2d runs, exit 0 after %.2f s at most" % (phase + ":", len(times), max(times)))
+            exits.setdefault(phase, []).append((delay, took))
+    for phase in PHASES:
+        runs = exits.get(phase, [])
+        if runs:
+            print("  Alt+F4 %-16s %2d runs at %.2f-%.2f s after the window, exit 0 after %.2f s at most"
+                  % (phase + ":", len(runs), min(d for d, _ in runs), max(d for d, _ in runs),
+                     max(t for _, t in runs)))
     print("  %d runs, none hung or crashed" % sum(len(t) for t in exits.values()))
 
 
