@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (in.Byte() % 4) {
         case 0: radius = in.Int(-2, 30); break;
         case 1: radius = in.Int(0, 400); break;
-        case 2: radius = in.Int(INT32_MAX - 2, INT32_MAX) - in.Int(0, 1) * (INT32_MAX - 2) * 2; break;
+        case 2: radius = in.Byte() & 1 ? in.Int(INT32_MAX - 2, INT32_MAX) : in.Int(INT32_MIN, INT32_MIN + 2); break;
         default: radius = (int32_t)in.U32(); break;
         }
         ApplyBrush(x, y, radius);

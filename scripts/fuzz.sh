@@ -9,7 +9,7 @@
 # finding leaves its input in <build>/artifacts/ and fails the script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-out=${UNDAREL_FUZZ_BUILD:-$here/build/fuzz}
+out=${UNDAREL_FUZZ_BUILD:-${UNDAREL_BUILD:-$here/build}/fuzz}
 seconds=${1:-}
 runs=${UNDAREL_FUZZ_RUNS:-6000}
 jobs=$(nproc)
@@ -33,7 +33,8 @@ for f in "$here"/fuzz/fuzz_*.cpp; do
 done
 
 # A makefile, so that a second run rebuilds only what changed.
-cxx="clang++-14 -std=c++17 -O1 -g -msse2 -I$here -fno-omit-frame-pointer \
+clang=$(command -v clang++-14 || command -v clang++)
+cxx="$clang -std=c++17 -O1 -g -msse2 -I$here -fno-omit-frame-pointer \
   -fsanitize=address,undefined -fno-sanitize-recover=all"
 {
   echo "objs :="
