@@ -42,6 +42,9 @@ Image
 
 main(tests) runs the test functions (each gets the build directory), prints
 one line per test and a closing "N passed, N failed", and exits 0 only if all passed.
+main(tests, shared_session=True) gives each test one Session for the whole file
+instead (saves a Wine start per test); programs a test leaves running are
+killed before the next one.
 """
 
 import fcntl
@@ -199,10 +202,14 @@ class Session:
         with open(ready, "w") as f:
             f.write("created by tests/e2e/harness.py\n")
 
-    def close(self):
+    def stop_programs(self):
+        """Kills what this session started and is still running."""
         for p in self.programs:
             p.kill()
         self.programs = []
+
+    def close(self):
+        self.stop_programs()
         if self.display:
             subprocess.run(["wineserver", "-k"], env=self._env(), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30)
@@ -352,16 +359,23 @@ def temp_path(suffix):
     return path
 
 
-def main(tests):
+def main(tests, shared_session=False):
     if len(sys.argv) < 2:
         print("usage: %s BUILD_DIR" % sys.argv[0])
         sys.exit(2)
     build = sys.argv[1]
     passed = failed = 0
+    session = Session(build) if shared_session else None
     for t in tests:
         start = time.time()
         try:
-            t(build)
+            if session:
+                try:
+                    t(session)
+                finally:
+                    session.stop_programs()
+            else:
+                t(build)
         except Exception:
             failed += 1
             print("FAIL %s (%.1f s)" % (t.__name__, time.time() - start))
@@ -370,5 +384,7 @@ def main(tests):
             passed += 1
             print("PASS %s (%.1f s)" % (t.__name__, time.time() - start))
         sys.stdout.flush()
+    if session:
+        session.close()
     print("%d passed, %d failed" % (passed, failed))
     sys.exit(0 if failed == 0 and passed > 0 else 1)

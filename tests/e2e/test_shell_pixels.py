@@ -6,7 +6,6 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-from harness import Session
 
 PROBE = "undarel_probe.exe"
 TITLE = "QX : Undarel"
@@ -114,62 +113,59 @@ def finish(s, p, wid):
     assert p.wait(10) == 0
 
 
-def test_the_pattern_reaches_the_screen_exactly(build):
+def test_the_pattern_reaches_the_screen_exactly(s):
     expected = expected_pattern()
-    with Session(build, W, H) as s:
-        p, wid, report = start(s, "pattern")
-        harness.wait_report(report, "pattern_drawn")
-        time.sleep(0.3)
-        img = s.screenshot(os.path.join(build, "e2e-shell-pattern.png"))
-        assert (img.width, img.height) == (W, H)
-        diff = differences(img, expected)
-        assert not diff, "pixels differ: " + "; ".join(diff)
-        finish(s, p, wid)
+    p, wid, report = start(s, "pattern")
+    harness.wait_report(report, "pattern_drawn")
+    time.sleep(0.3)
+    img = s.screenshot(os.path.join(s.build_dir, "e2e-shell-pattern.png"))
+    assert (img.width, img.height) == (W, H)
+    diff = differences(img, expected)
+    assert not diff, "pixels differ: " + "; ".join(diff)
+    finish(s, p, wid)
 
 
-def test_frames_are_held_to_thirty_or_twenty_five_per_second(build):
-    with Session(build) as s:
-        report = harness.temp_path(".txt")
-        p = s.start(PROBE, [], env={"UNDAREL_PROBE": "fps", "UNDAREL_PROBE_REPORT": s.wine_path(report)})
-        assert p.wait(30) == 0
-        r = harness.read_report(report)
-        target, fps = int(r["target_fps"]), float(r["fps"])
-        print("  target %d, measured %.2f frames/s over %s ms (vblank %s, counter %s)"
-              % (target, fps, r["elapsed_ms"], r["use_vblank"], r["use_counter"]))
-        assert target in (30, 25), r
-        assert abs(fps - target) <= 1.0, r
+def test_frames_are_held_to_thirty_or_twenty_five_per_second(s):
+    report = harness.temp_path(".txt")
+    p = s.start(PROBE, [], env={"UNDAREL_PROBE": "fps", "UNDAREL_PROBE_REPORT": s.wine_path(report)})
+    assert p.wait(30) == 0
+    r = harness.read_report(report)
+    target, fps = int(r["target_fps"]), float(r["fps"])
+    print("  target %d, measured %.2f frames/s over %s ms (vblank %s, counter %s)"
+          % (target, fps, r["elapsed_ms"], r["use_vblank"], r["use_counter"]))
+    assert target in (30, 25), r
+    assert abs(fps - target) <= 1.0, r
 
 
-def test_covering_and_uncovering_repaints_from_the_back_buffer(build):
+def test_covering_and_uncovering_repaints_from_the_back_buffer(s):
     expected = expected_pattern()
-    with Session(build, W, H) as s:
-        # "still" presents once and then never again: only WM_PAINT can restore it.
-        p, wid, report = start(s, "still")
-        harness.wait_report(report, "pattern_drawn")
-        time.sleep(0.3)
-        assert not differences(s.screenshot(), expected, 1)
-        cover = s.spawn(["xmessage", "-geometry", "600x400+200+150", "-bg", "white", "cover"])
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            covered = s.screenshot()
-            if covered.pixel(500, 350) != tuple(expected[(350 * W + 500) * 3:(350 * W + 500) * 3 + 3]):
-                break
-            time.sleep(0.1)
-        else:
-            raise AssertionError("the covering window never showed")
-        cover.kill()
-        deadline = time.time() + 5
-        while True:
-            time.sleep(0.2)
-            diff = differences(s.screenshot(), expected)
-            if not diff or time.time() > deadline:
-                break
-        assert not diff, "not repainted: " + "; ".join(diff)
-        finish(s, p, wid)
+    # "still" presents once and then never again: only WM_PAINT can restore it.
+    p, wid, report = start(s, "still")
+    harness.wait_report(report, "pattern_drawn")
+    time.sleep(0.3)
+    assert not differences(s.screenshot(), expected, 1)
+    cover = s.spawn(["xmessage", "-geometry", "600x400+200+150", "-bg", "white", "cover"])
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        covered = s.screenshot()
+        if covered.pixel(500, 350) != tuple(expected[(350 * W + 500) * 3:(350 * W + 500) * 3 + 3]):
+            break
+        time.sleep(0.1)
+    else:
+        raise AssertionError("the covering window never showed")
+    cover.kill()
+    deadline = time.time() + 5
+    while True:
+        time.sleep(0.2)
+        diff = differences(s.screenshot(), expected)
+        if not diff or time.time() > deadline:
+            break
+    assert not diff, "not repainted: " + "; ".join(diff)
+    finish(s, p, wid)
 
 
 if __name__ == "__main__":
-    harness.main([
+    harness.main(shared_session=True, tests=[
         test_the_pattern_reaches_the_screen_exactly,
         test_frames_are_held_to_thirty_or_twenty_five_per_second,
         test_covering_and_uncovering_repaints_from_the_back_buffer,
