@@ -89,7 +89,9 @@ static bool WaitUntilParked(DWORD timeoutMs) {
 void StopProcessThread() {
     static LONG stopping;
     if (!shellSettings.process || !processThread) return;
-    if (closeFromProcessThread) {
+    // Only the close that the process thread itself sent finds it parked in
+    // SendMessageW; a close of this thread's own (Alt+F4) waits like any other.
+    if (closeFromProcessThread && (InSendMessageEx(nullptr) & ISMEX_SEND)) {
         TerminateThread(processThread, 0);
         WaitForSingleObject(processThread, STOP_WAIT_MS);
         return;
