@@ -24,7 +24,8 @@ def test_esc_during_the_intro_ends_without_a_frame(build):
             assert not (s.windows(TITLE) and looks_like_waves(img)), "a frame of waves was shown"
         ended = time.time()
         assert p.wait(5) == 0
-        assert ended - seen >= 0.8, "ended %.2f s after the intro appeared" % (ended - seen)
+        # The intro holds for its second (less the time the first sight of it took).
+        assert ended - seen >= 0.5, "ended %.2f s after the intro appeared" % (ended - seen)
         assert ended - seen < 3.0, "still running %.2f s after the intro appeared" % (ended - seen)
         s.wait_no_window(TITLE)
 
