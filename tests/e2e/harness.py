@@ -22,7 +22,8 @@ Session(build_dir, width=1024, height=768, depth=24)
     take an exclusive lock on the prefix for their lifetime, so tests run one
     after another even under ctest -j. Leaving the block (or close()) stops
     exactly what the session started: its programs and X clients by process
-    id, the prefix's wineserver with `wineserver -k`, then Xvfb.
+    id, the prefix's wineserver with `wineserver -k`, then Xvfb. One session
+    at a time per test process: a second one would wait for the first's lock.
   .start(exe, args=(), env=None) -> Program   exe relative to the build directory or absolute
   .spawn(argv, env=None) -> Program           any X client on the session's display
   .windows(title) -> [wid]                    visible windows with exactly this title
