@@ -35,6 +35,12 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         if (right > canvas.width - 1) right = canvas.width - 1;
         if (bottom > canvas.height - 1) bottom = canvas.height - 1;
     }
+    // A rectangle wholly off the canvas clamps to nothing: an empty viewport
+    // (no rows, every primitive clips everything away).
+    if (left > right || top > bottom) {
+        right = left - 1;
+        bottom = top - 1;
+    }
     canvas.viewport = {left, top, right, bottom};
     canvas.viewMaxX = right - left;
     canvas.viewWidth = canvas.viewMaxX + 1;

@@ -64,13 +64,21 @@ void AllocateWaveField() {
     }
 }
 
+static const int MAX_BRUSH_RADIUS = 4096;
+
 void ApplyBrush(int x, int y, int radius) {
     WaveField& f = waveField;
     if (f.rows <= 0 || radius <= 0) return;
+    // A brush wider than any screen only repeats the wrap; the bound keeps the
+    // loops short and every index inside int.
+    if (radius > MAX_BRUSH_RADIUS) radius = MAX_BRUSH_RADIUS;
     int cx = x / COLUMN_SPACING;
-    int cy = (y - f.topRowY) / ROW_SPACING;
+    int cy = (int)(((int64_t)y - f.topRowY) / ROW_SPACING);
     float fr = (float)radius;
-    for (int r = cy - radius; r <= cy + radius; r++) {
+    // Rows count four times as far as columns: rows beyond radius / 4 lie wholly
+    // outside the circle.
+    int rowReach = radius / 4;
+    for (int r = cy - rowReach; r <= cy + rowReach; r++) {
         float dr = (float)(4 * (r - cy));
         float* v = f.velocities + (int64_t)Wrap(r, f.rows) * f.columns;
         for (int c = cx - radius; c <= cx + radius; c++) {
