@@ -3,6 +3,7 @@
 // four pixels per SSE2 step, one step of two, then the odd pixel by the scalar
 // rule; unaligned loads and stores on both sides.
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #include "canvas/blend_rules.h"
 #include "canvas/rect_kernels.h"
 
@@ -70,6 +71,13 @@ static void BlitRows(uint8_t* row, const Argb* src, int32_t srcPitch, int32_t wi
         uint8_t* p = row;
         const uint8_t* q = srcRow;
         int32_t n = width;
+        for (; n >= 16; n -= 16, p += 64, q += 64) {
+            _mm_prefetch((const char*)((intptr_t)p + rowStep), _MM_HINT_T0);
+            _mm_prefetch((const char*)((intptr_t)q + (intptr_t)srcPitch * 4), _MM_HINT_T0);
+            for (int k = 0; k < 64; k += 16)
+                _mm_storeu_si128((__m128i*)(p + k), MODE::Group(_mm_loadu_si128((__m128i*)(p + k)),
+                                                                _mm_loadu_si128((const __m128i*)(q + k))));
+        }
         for (; n >= 4; n -= 4, p += 16, q += 16)
             _mm_storeu_si128((__m128i*)p,
                              MODE::Group(_mm_loadu_si128((__m128i*)p), _mm_loadu_si128((const __m128i*)q)));

@@ -5,6 +5,7 @@
 // register, so a step of four is two of their groups of two. Loads and stores
 // are unaligned: a fill may start at any pixel.
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #include "canvas/blend_rules.h"
 #include "canvas/rect_kernels.h"
 
@@ -108,6 +109,11 @@ static void FillRows(uint8_t* row, Argb color, int32_t width, int32_t height, in
         if (y) row += rowStep;
         uint8_t* p = row;
         int32_t n = width;
+        for (; n >= 16; n -= 16, p += 64) {
+            _mm_prefetch((const char*)((intptr_t)p + rowStep), _MM_HINT_T0);
+            for (int k = 0; k < 64; k += 16)
+                _mm_storeu_si128((__m128i*)(p + k), mode.Group(_mm_loadu_si128((__m128i*)(p + k))));
+        }
         for (; n >= 4; n -= 4, p += 16) _mm_storeu_si128((__m128i*)p, mode.Group(_mm_loadu_si128((__m128i*)p)));
         if (n >= 2) {
             _mm_storel_epi64((__m128i*)p, mode.Group(_mm_loadl_epi64((__m128i*)p)));

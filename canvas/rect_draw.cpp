@@ -39,12 +39,16 @@ void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
     int32_t bottom = rect.bottom > canvas.viewMaxY ? canvas.viewMaxY : rect.bottom;
     if (left > right || top > bottom) return;
     int32_t width = right - left + 1, height = bottom - top + 1;
-    uint8_t* first = canvas.rowTable[top] + (size_t)left * 4;
+    // The rows run upwards in memory, from the bottom one, which lies lowest:
+    // the hardware prefetcher follows ascending addresses best. Each pixel is
+    // combined on its own, so the order of the rows changes no result.
+    uint8_t* first = canvas.rowTable[bottom] + (size_t)left * 4;
+    int32_t up = -canvas.rowStride;
     const RectKernels& kernels = KernelsFor(mode);
     if (width == 1)
-        kernels.column(first, color, height, canvas.rowStride);
+        kernels.column(first, color, height, up);
     else
-        kernels.fill(first, color, width, height, canvas.rowStride);
+        kernels.fill(first, color, width, height, up);
 }
 
 void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) {
@@ -60,13 +64,15 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     if (bottom > canvas.viewMaxY) bottom = canvas.viewMaxY;
     if (left > right || top > bottom) return;
     int32_t width = (int32_t)(right - left + 1), height = (int32_t)(bottom - top + 1);
-    // A source whose skipped part alone overflows the address space cannot
-    // exist; neither can rows farther apart than a 32-bit pitch reaches.
+    // A source reaching past the address space cannot exist, nor can rows
+    // farther apart than a 32-bit pitch says.
     const int64_t MAX_PIXELS = PTRDIFF_MAX / 4;
-    int64_t pitchSize = pitch < 0 ? -pitch : pitch;
-    if (height > 1 && (pitch > INT32_MAX || pitch < INT32_MIN)) return;
-    if (skipX > MAX_PIXELS || (skipY && pitchSize > (MAX_PIXELS - skipX) / skipY)) return;
-    const Argb* first = src + (ptrdiff_t)(skipY * pitch + skipX);
-    KernelsFor(mode).blit(canvas.rowTable[top] + (size_t)left * 4, first, height > 1 ? (int32_t)pitch : 0, width, height,
-                          canvas.rowStride);
+    int64_t pitchSize = pitch < 0 ? -pitch : pitch, rowsToLast = skipY + height - 1;
+    if (height > 1 && (pitch > INT32_MAX || pitch <= INT32_MIN)) return;
+    if (skipX > MAX_PIXELS || (rowsToLast && pitchSize > (MAX_PIXELS - skipX) / rowsToLast)) return;
+    // As in FillRectangle, the rows run upwards in canvas memory: from the
+    // bottom row, with the source from its last drawn row backwards.
+    const Argb* firstSrc = src + (ptrdiff_t)(skipY * pitch + skipX);
+    KernelsFor(mode).blit(canvas.rowTable[top] + (size_t)left * 4, firstSrc, height > 1 ? (int32_t)pitch : 0, width,
+                          height, canvas.rowStride);
 }
