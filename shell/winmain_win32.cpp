@@ -2,6 +2,7 @@
 // the one window of either mode and the message loop.
 #include <windows.h>
 #include <shellapi.h>
+#include <stdlib.h>
 #include "canvas/canvas.h"
 #include "shell/command_line.h"
 #include "shell/hooks.h"
@@ -11,11 +12,13 @@
 #include "shell/timers.h"
 #include "shell/window.h"
 #include "vector/coverage.h"
+#include "vector/path.h"
 
 void ShellStartup() {
     introTimerSlot = AllocateTimerSlot();  // the first slot handed out: 255
     ResetViewport();
     ResetCoverageWriters();
+    atexit(FreePathBuffers);  // the drawing arrays live until the program ends
     ResetInput();
     PlatformBeginTimerPeriod();  // pacing relies on 1 ms sleeps; never restored
     RegisterApplication();
