@@ -76,7 +76,7 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 void ClearViewport() {
-    if (!canvas.viewFirstPixel) return;
+    if (!canvas.pixels || !canvas.viewFirstPixel) return;  // released, or an empty viewport
     if (canvas.viewFullRows)
         FillBlock((Argb*)canvas.viewFirstPixel, canvas.backgroundColor, (uint32_t)canvas.viewPixelCount);
     else

@@ -105,6 +105,12 @@ TEST_F(Viewport, ClearOfANarrowerViewportTouchesNothingOutside) {
     }
 }
 
+TEST_F(Viewport, NothingIsClearedAfterTheBackBufferIsReleased) {
+    ReleaseBackBuffer();
+    ClearViewport();  // would write freed memory
+    MakeTestCanvas(W, H, 0x11223344u);
+}
+
 // A viewport wholly off the canvas is empty: drawing and clearing do nothing.
 TEST_F(Viewport, ViewportOffTheCanvasDrawsNothing) {
     SetViewport(W + 5, 0, W + 10, 3);
@@ -117,15 +123,14 @@ TEST_F(Viewport, ViewportOffTheCanvasDrawsNothing) {
     for (int i = 0; i < W * H; i++) ASSERT_EQ(canvas.pixels[i], 0x11223344u);
 }
 
-// The second canvas replaces the first (a leak would show under the sanitizer)
-// and keeps the stored viewport.
+// The second canvas replaces the first and keeps the stored viewport. The
+// heap stand-in of the back buffer holds one block: were the first not
+// released, the leak checker of the sanitizer build would fail the program.
 TEST_F(Viewport, SecondCanvasReleasesTheFirstAndKeepsTheViewport) {
     SetViewport(2, 3, 20, 9);
-    void* firstBlock = canvas.memoryDC;
     canvas.backgroundColor = 0xFF123456u;
     ASSERT_EQ(CreateCanvas(), 1);
     EXPECT_NE(canvas.memoryDC, nullptr);
-    (void)firstBlock;
     ExpectViewport(2, 3, 20, 9);
     ExpectDerived();
     for (int i = 0; i < W * H; i++) ASSERT_EQ(canvas.pixels[i], 0xFF123456u);
