@@ -39,12 +39,3 @@ endif()
 if(TARGET win_tests)
   target_sources(win_tests PRIVATE ${CMAKE_SOURCE_DIR}/resources/test/media_test.rc)
 endif()
-
-# Natively the image decoder is the fake in test_support. A program that
-# reaches BaseSPR only through the toy (the frame benchmark) names nothing of
-# the fake itself, so the linker would pass test_support by before media asks
-# for DecodeImage: list it again after media. (The Windows program must never
-# see it, hence native only.)
-if(NOT WIN32)
-  target_link_libraries(media INTERFACE test_support)
-endif()
