@@ -11,7 +11,7 @@ root=${UNDAREL_BUILD:-$here/build}
 jobs=$(nproc)
 status=0
 
-step() { printf '\n== %s\n' "$*"; }
+step() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
 # Runs a build step quietly; shows its log when it fails.
 quiet() {
   local log
