@@ -15,7 +15,7 @@
 
 PolygonRasterizer rasterizer = {
     2147483647, -2147483647,
-    0, 0, 0, 0, nullptr, nullptr, nullptr, 0,
+    0, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr,
     {32767, 32767, 0x7fff7fff, 0, 0},
     0, 0, 0, 0,
     0, 1, 0,
@@ -300,32 +300,33 @@ void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     RenderRowSegment(row1, xFrom, 256 - first, x2, fy2);
 }
 
-// Quicksort of cell pointers by key without recursion: ranges of more than 9
+// Quicksort of the cells by key without recursion: ranges of more than 9
 // entries are split around the median of three, the larger part waits on a
 // stack (40 ranges cover any count, as the smaller part is always taken first)
-// and short ranges are finished by insertion sort.
-static void SortCells(Cell** base, uint32_t count) {
+// and short ranges are finished by insertion sort. The entries are the packed
+// key-and-index words, so every compare is one register compare.
+static void SortCells(uint64_t* base, uint32_t count) {
     const int SORT_STACK = 40;
     const int SHORT_RANGE = 9;
-    Cell** stack[2 * SORT_STACK];
+    uint64_t* stack[2 * SORT_STACK];
     int top = 0;
-    Cell** lo = base;
-    Cell** hi = base + count - 1;  // inclusive
+    uint64_t* lo = base;
+    uint64_t* hi = base + count - 1;  // inclusive
     for (;;) {
         if (hi - lo + 1 > SHORT_RANGE) {
-            Cell** mid = lo + (hi - lo) / 2;
-            Cell* t;
-            if ((*mid)->key < (*lo)->key) { t = *mid; *mid = *lo; *lo = t; }
-            if ((*hi)->key < (*mid)->key) { t = *hi; *hi = *mid; *mid = t; }
-            if ((*mid)->key < (*lo)->key) { t = *mid; *mid = *lo; *lo = t; }
+            uint64_t* mid = lo + (hi - lo) / 2;
+            uint64_t t;
+            if (*mid < *lo) { t = *mid; *mid = *lo; *lo = t; }
+            if (*hi < *mid) { t = *hi; *hi = *mid; *mid = t; }
+            if (*mid < *lo) { t = *mid; *mid = *lo; *lo = t; }
             // *lo <= pivot <= *hi now bound both scans.
             t = *mid; *mid = hi[-1]; hi[-1] = t;
-            int32_t pivot = t->key;
-            Cell** i = lo;
-            Cell** j = hi - 1;
+            const uint64_t pivot = t;
+            uint64_t* i = lo;
+            uint64_t* j = hi - 1;
             for (;;) {
-                while ((*++i)->key < pivot) {}
-                while ((*--j)->key > pivot) {}
+                while (*++i < pivot) {}
+                while (*--j > pivot) {}
                 if (i >= j) break;
                 t = *i; *i = *j; *j = t;
             }
@@ -340,10 +341,10 @@ static void SortCells(Cell** base, uint32_t count) {
                 hi = i - 1;
             }
         } else {
-            for (Cell** i = lo + 1; i <= hi; i++) {
-                Cell* c = *i;
-                Cell** j = i;
-                while (j > lo && j[-1]->key > c->key) {
+            for (uint64_t* i = lo + 1; i <= hi; i++) {
+                uint64_t c = *i;
+                uint64_t* j = i;
+                while (j > lo && j[-1] > c) {
                     *j = j[-1];
                     j--;
                 }
@@ -369,24 +370,33 @@ Cell** FinishCells() {
     if (r.sortedCapacity < r.cellCount + 1) {
         uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
         Cell** list = (Cell**)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell*), 0);
-        if (!list) {
+        uint64_t* keys = list ? (uint64_t*)AlignedAlloc16(capacity * (uint32_t)sizeof(uint64_t), 0) : nullptr;
+        if (!keys) {
+            AlignedFree(list);
             r.outOfMemory = 1;
             return nullptr;
         }
         AlignedFree(r.sortedCells);
+        AlignedFree(r.sortKeys);
         r.sortedCells = list;
+        r.sortKeys = keys;
         r.sortedCapacity = capacity;
     }
-    Cell** out = r.sortedCells;
-    uint32_t left = r.cellCount;
-    for (uint32_t b = 0; left; b++) {
-        uint32_t n = left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
-        Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++) *out++ = block + i;
-        left -= n;
+    uint64_t* keys = r.sortKeys;
+    uint32_t index = 0;
+    for (uint32_t b = 0; index < r.cellCount; b++) {
+        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+        const Cell* block = r.blockTable[b];
+        for (uint32_t i = 0; i < n; i++, index++)
+            keys[index] = (uint64_t)((uint32_t)block[i].key ^ 0x80000000u) << 32 | index;
     }
-    *out = nullptr;
-    SortCells(r.sortedCells, r.cellCount);
+    SortCells(keys, r.cellCount);
+    Cell** out = r.sortedCells;
+    for (uint32_t i = 0; i < r.cellCount; i++) {
+        uint32_t k = (uint32_t)keys[i];
+        out[i] = r.blockTable[k / CELLS_PER_BLOCK] + k % CELLS_PER_BLOCK;
+    }
+    out[r.cellCount] = nullptr;
     return r.sortedCells;
 }
 
@@ -507,7 +517,9 @@ void FreeRasterizerBuffers() {
     r.row.runs = nullptr;
     r.row.capacity = 0;
     AlignedFree(r.sortedCells);
+    AlignedFree(r.sortKeys);
     r.sortedCells = nullptr;
+    r.sortKeys = nullptr;
     r.sortedCapacity = 0;
     for (uint32_t b = 0; b < r.blocksAllocated; b++) AlignedFree(r.blockTable[b]);
     AlignedFree(r.blockTable);

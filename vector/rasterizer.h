@@ -48,6 +48,10 @@ struct PolygonRasterizer {
     Cell* nextCell;
     Cell** sortedCells;
     uint32_t sortedCapacity;
+    // Sort entries beside sortedCells (same capacity): the key in the high half,
+    // biased so that unsigned order is signed key order, the cell's storage
+    // index in the low half. The sort compares them without touching the cells.
+    uint64_t* sortKeys;
     Cell current;
     int32_t currentX, currentY;
     int32_t startX, startY;
