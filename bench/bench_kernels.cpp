@@ -96,7 +96,7 @@ static const PixmanPeer* PeerOf(int mode) {
 
 int main(int argc, char** argv) {
     Setup();
-    for (int width : {WIDTH, WIDTH - 1, 33, 7}) {
+    for (int width : {WIDTH, WIDTH - 1, 33, 7, 1}) {
         std::string w = "/" + std::to_string(width);
         for (int mode = BLEND_COPY; mode <= BLEND_SCREEN; mode++) {
             benchmark::RegisterBenchmark(("fill/" + std::string(MODE_NAMES[mode]) + w).c_str(),

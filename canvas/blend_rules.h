@@ -1,33 +1,65 @@
-// The per-byte rule of each blend mode, stated once in plain scalar code: d is
-// the destination byte, s the source byte of the same channel, a the source
-// alpha. All four bytes of a pixel, alpha included, go through the same rule.
-// The SSE2 kernels must agree with these bit for bit; they use them for the
-// pixels left over after their packed groups and for one-pixel-wide columns.
+// The blend modes, each stated once: its per-byte rule, with d the destination
+// byte, s the source byte of the same channel and a the source alpha (all
+// four bytes of a pixel, alpha included, go through the same rule; divisions
+// round down), and the SSE2 instructions that apply it to the 16 bytes of four
+// pixels at once. The blit kernels combine pixels through these; the fill and
+// column kernels through the same with their one colour prepared once per
+// call. Groups of four, of two and a lone pixel in the low lane all go through
+// the same instructions, so every row length gives the same bytes.
 #pragma once
+#include <emmintrin.h>
 #include <stdint.h>
 #include <string.h>
 #include "canvas/color.h"
 
-typedef uint32_t (*ByteRule)(uint32_t d, uint32_t s, uint32_t a);
+typedef __m128i (*BlendGroup)(__m128i d, __m128i s);
 
-static inline uint32_t RuleCopy(uint32_t, uint32_t s, uint32_t) { return s; }
-// (256·d + (s − d)·a) / 256, written without the negative intermediate.
-static inline uint32_t RuleAlpha(uint32_t d, uint32_t s, uint32_t a) { return (d * (256 - a) + s * a) >> 8; }
-static inline uint32_t RuleAdd(uint32_t d, uint32_t s, uint32_t) { return d + s > 255 ? 255 : d + s; }
-static inline uint32_t RuleSub(uint32_t d, uint32_t s, uint32_t) { return d > s ? d - s : 0; }
-static inline uint32_t RuleMul(uint32_t d, uint32_t s, uint32_t) { return d * s >> 8; }
-static inline uint32_t RuleAvg(uint32_t d, uint32_t s, uint32_t) { return (d + s + 1) >> 1; }
-static inline uint32_t RuleAvgSrc(uint32_t d, uint32_t s, uint32_t) { return (((d + s + 1) >> 1) + s + 1) >> 1; }
-static inline uint32_t RuleAvgDst(uint32_t d, uint32_t s, uint32_t) { return (((d + s + 1) >> 1) + d + 1) >> 1; }
-static inline uint32_t RuleMax(uint32_t d, uint32_t s, uint32_t) { return d > s ? d : s; }
-static inline uint32_t RuleScreen(uint32_t d, uint32_t s, uint32_t) { return 255 - ((255 - d) * (255 - s) >> 8); }
+// BLEND_COPY: s.
+static inline __m128i BlendCopy(__m128i, __m128i s) { return s; }
 
-// One pixel: the rule on each of the four bytes, a taken from the source pixel.
-template <ByteRule RULE>
-static inline Argb BlendPixel(Argb d, Argb s) {
-    uint32_t a = s >> 24;
-    return RULE(d & 255, s & 255, a) | RULE(d >> 8 & 255, s >> 8 & 255, a) << 8 |
-           RULE(d >> 16 & 255, s >> 16 & 255, a) << 16 | RULE(d >> 24, s >> 24, a) << 24;
+// BLEND_ALPHA: (256·d + (s − d)·a) / 256. Two pixels per register in 16-bit
+// lanes, a spread over its pixel's four lanes; the lanes wrap, but the true
+// value lies in 0..65280, so the logical shift gives it exactly.
+static inline __m128i AlphaLanes(__m128i d, __m128i s) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), a)), 8);
+}
+static inline __m128i BlendAlpha(__m128i d, __m128i s) {
+    __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(AlphaLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                            AlphaLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+}
+
+// BLEND_ADD: min(d + s, 255).
+static inline __m128i BlendAdd(__m128i d, __m128i s) { return _mm_adds_epu8(d, s); }
+
+// BLEND_SUB: max(d − s, 0), the source taken away from the canvas.
+static inline __m128i BlendSub(__m128i d, __m128i s) { return _mm_subs_epu8(d, s); }
+
+// BLEND_MUL: d·s / 256, in 16-bit lanes, two pixels per register.
+static inline __m128i MulLanes(__m128i d, __m128i s) { return _mm_srli_epi16(_mm_mullo_epi16(d, s), 8); }
+static inline __m128i BlendMul(__m128i d, __m128i s) {
+    __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(MulLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                            MulLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+}
+
+// BLEND_AVG: (d + s + 1) / 2.
+static inline __m128i BlendAvg(__m128i d, __m128i s) { return _mm_avg_epu8(d, s); }
+
+// BLEND_AVG_SRC: t = (d + s + 1) / 2, then (t + s + 1) / 2: about three quarters source.
+static inline __m128i BlendAvgSrc(__m128i d, __m128i s) { return _mm_avg_epu8(_mm_avg_epu8(d, s), s); }
+
+// BLEND_AVG_DST: t = (d + s + 1) / 2, then (t + d + 1) / 2: about one quarter source.
+static inline __m128i BlendAvgDst(__m128i d, __m128i s) { return _mm_avg_epu8(_mm_avg_epu8(s, d), d); }
+
+// BLEND_MAX: max(d, s).
+static inline __m128i BlendMax(__m128i d, __m128i s) { return _mm_max_epu8(d, s); }
+
+// BLEND_SCREEN: 255 − (255 − d)·(255 − s) / 256: the multiply of the inverted bytes, inverted.
+static inline __m128i BlendScreen(__m128i d, __m128i s) {
+    __m128i ones = _mm_set1_epi32(-1);
+    return _mm_xor_si128(BlendMul(_mm_xor_si128(d, ones), _mm_xor_si128(s, ones)), ones);
 }
 
 static inline Argb LoadPixel(const uint8_t* p) {

@@ -1,65 +1,13 @@
 // Blit kernels: a pixel array combined into width × height canvas pixels, each
-// pixel with its source counterpart. Same row outline as the fill kernels:
-// four pixels per SSE2 step, one step of two, then the odd pixel by the scalar
-// rule; unaligned loads and stores on both sides.
-#include <emmintrin.h>
+// pixel with its source counterpart. The rows go as in the fill kernels: four
+// groups of four pixels to a step with both next rows prefetched, then groups
+// of four, one group of two, and the odd pixel alone in the low lane;
+// unaligned loads and stores on both sides.
 #include <xmmintrin.h>
 #include "canvas/blend_rules.h"
 #include "canvas/rect_kernels.h"
 
-struct BlitCopy {
-    static __m128i Group(__m128i, __m128i s) { return s; }
-};
-
-// 256·d + (s − d)·a per 16-bit lane, a spread over its pixel's four lanes. The
-// lanes wrap, but the true value lies in 0..65280, so the logical shift is exact.
-struct BlitAlpha {
-    static __m128i Half(__m128i d, __m128i s) {
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        __m128i t = _mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), a));
-        return _mm_srli_epi16(t, 8);
-    }
-    static __m128i Group(__m128i d, __m128i s) {
-        __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
-                                Half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
-    }
-};
-
-struct BlitAdd {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_adds_epu8(d, s); }
-};
-
-struct BlitSub {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_subs_epu8(d, s); }
-};
-
-struct BlitMul {
-    static __m128i Half(__m128i d, __m128i s) { return _mm_srli_epi16(_mm_mullo_epi16(d, s), 8); }
-    static __m128i Group(__m128i d, __m128i s) {
-        __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
-                                Half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
-    }
-};
-
-struct BlitAvg {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_avg_epu8(d, s); }
-};
-
-struct BlitAvgSrc {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_avg_epu8(_mm_avg_epu8(d, s), s); }
-};
-
-struct BlitAvgDst {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_avg_epu8(_mm_avg_epu8(s, d), d); }
-};
-
-struct BlitMax {
-    static __m128i Group(__m128i d, __m128i s) { return _mm_max_epu8(d, s); }
-};
-
-template <class MODE, ByteRule RULE>
+template <BlendGroup BLEND>
 static void BlitRows(uint8_t* row, const Argb* src, int32_t srcPitch, int32_t width, int32_t height,
                      int32_t rowStep) {
     const uint8_t* srcRow = (const uint8_t*)src;
@@ -72,52 +20,55 @@ static void BlitRows(uint8_t* row, const Argb* src, int32_t srcPitch, int32_t wi
         const uint8_t* q = srcRow;
         int32_t n = width;
         for (; n >= 16; n -= 16, p += 64, q += 64) {
-            _mm_prefetch((const char*)((intptr_t)p + rowStep), _MM_HINT_T0);
-            _mm_prefetch((const char*)((intptr_t)q + (intptr_t)srcPitch * 4), _MM_HINT_T0);
+            // The next row's addresses may lie outside both buffers after the
+            // last row: computed as integers, and a prefetch never faults.
+            _mm_prefetch((const char*)((uintptr_t)p + (uintptr_t)(intptr_t)rowStep), _MM_HINT_T0);
+            _mm_prefetch((const char*)((uintptr_t)q + (uintptr_t)srcPitch * 4), _MM_HINT_T0);
             for (int k = 0; k < 64; k += 16)
-                _mm_storeu_si128((__m128i*)(p + k), MODE::Group(_mm_loadu_si128((__m128i*)(p + k)),
-                                                                _mm_loadu_si128((const __m128i*)(q + k))));
+                _mm_storeu_si128((__m128i*)(p + k),
+                                 BLEND(_mm_loadu_si128((__m128i*)(p + k)), _mm_loadu_si128((const __m128i*)(q + k))));
         }
         for (; n >= 4; n -= 4, p += 16, q += 16)
-            _mm_storeu_si128((__m128i*)p,
-                             MODE::Group(_mm_loadu_si128((__m128i*)p), _mm_loadu_si128((const __m128i*)q)));
+            _mm_storeu_si128((__m128i*)p, BLEND(_mm_loadu_si128((__m128i*)p), _mm_loadu_si128((const __m128i*)q)));
         if (n >= 2) {
-            _mm_storel_epi64((__m128i*)p,
-                             MODE::Group(_mm_loadl_epi64((__m128i*)p), _mm_loadl_epi64((const __m128i*)q)));
+            _mm_storel_epi64((__m128i*)p, BLEND(_mm_loadl_epi64((__m128i*)p), _mm_loadl_epi64((const __m128i*)q)));
             p += 8;
             q += 8;
             n -= 2;
         }
-        if (n > 0) StorePixel(p, BlendPixel<RULE>(LoadPixel(p), LoadPixel(q)));
+        if (n > 0) {
+            __m128i d = _mm_cvtsi32_si128((int)LoadPixel(p)), t = _mm_cvtsi32_si128((int)LoadPixel(q));
+            StorePixel(p, (Argb)_mm_cvtsi128_si32(BLEND(d, t)));
+        }
     }
 }
 
 void BlitKernelCopy(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitCopy, RuleCopy>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendCopy>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelAlpha(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitAlpha, RuleAlpha>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendAlpha>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelAdd(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitAdd, RuleAdd>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendAdd>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelSub(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitSub, RuleSub>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendSub>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelMul(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitMul, RuleMul>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendMul>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelAvg(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitAvg, RuleAvg>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendAvg>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelAvgSrc(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height,
                       int32_t rowStep) {
-    BlitRows<BlitAvgSrc, RuleAvgSrc>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendAvgSrc>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelAvgDst(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height,
                       int32_t rowStep) {
-    BlitRows<BlitAvgDst, RuleAvgDst>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendAvgDst>(first, src, srcPitch, width, height, rowStep);
 }
 void BlitKernelMax(uint8_t* first, const Argb* src, int32_t srcPitch, int32_t width, int32_t height, int32_t rowStep) {
-    BlitRows<BlitMax, RuleMax>(first, src, srcPitch, width, height, rowStep);
+    BlitRows<BlendMax>(first, src, srcPitch, width, height, rowStep);
 }

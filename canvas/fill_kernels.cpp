@@ -1,108 +1,69 @@
-// Fill kernels: one colour combined into width × height pixels. Each row goes
-// four pixels (16 bytes) per SSE2 step, then one step of two pixels (8 bytes in
-// the low half of the register), then the last odd pixel by the scalar rule.
-// The multiplying modes widen bytes to 16-bit lanes, two pixels per half
-// register, so a step of four is two of their groups of two. Loads and stores
-// are unaligned: a fill may start at any pixel.
-#include <emmintrin.h>
+// Fill kernels: one colour combined into width × height pixels, and column
+// kernels: the same into a one-pixel-wide column. A row goes in groups of four
+// pixels (16 bytes, one SSE2 register), four groups to a step while they last
+// with the same place of the next row prefetched, then group by group, then
+// one group of two (8 bytes in the low half), then the last odd pixel alone in
+// the low lane. The multiplying modes work in 16-bit lanes, two pixels to a
+// register half, so one group of four is two of their groups of two. Loads
+// and stores are unaligned: a fill may start at any pixel.
 #include <xmmintrin.h>
 #include "canvas/blend_rules.h"
 #include "canvas/rect_kernels.h"
 
-// Each mode prepares its colour once per call; Group combines it into up to
-// sixteen destination bytes.
-struct FillCopy {
+// The colour is the same for every pixel of a call, so each mode prepares
+// what depends on it alone once; Group then combines it into 16 bytes.
+template <BlendGroup BLEND>
+struct Fixed {
     __m128i s;
-    explicit FillCopy(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i) const { return s; }
+    explicit Fixed(Argb c) : s(_mm_set1_epi32((int)c)) {}
+    __m128i Group(__m128i d) const { return BLEND(d, s); }
 };
 
-// d·(256 − a) + s·a, which is 256·d + (s − d)·a without a negative term; every
-// term and the sum stay within 0..65280, so 16-bit lanes hold them exactly.
-struct FillAlpha {
+// BlendAlpha in its other form, (d·(256 − a) + s·a) / 256, which leaves one
+// product per lane; every term and the sum stay within 16 bits unsigned.
+struct FixedAlpha {
     __m128i inverse, weighted;
-    explicit FillAlpha(Argb c) {
-        int a = (int)(c >> 24);
-        __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)c), _mm_setzero_si128());
-        s = _mm_unpacklo_epi64(s, s);
-        inverse = _mm_set1_epi16((short)(256 - a));
-        weighted = _mm_mullo_epi16(s, _mm_set1_epi16((short)a));
+    explicit FixedAlpha(Argb c) {
+        __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128());
+        __m128i a = _mm_set1_epi16((short)(c >> 24));
+        inverse = _mm_sub_epi16(_mm_set1_epi16(256), a);
+        weighted = _mm_mullo_epi16(s, a);
     }
-    __m128i Half(__m128i d) const {
+    __m128i Lanes(__m128i d) const {
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, inverse), weighted), 8);
     }
     __m128i Group(__m128i d) const {
         __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero)), Half(_mm_unpackhi_epi8(d, zero)));
+        return _mm_packus_epi16(Lanes(_mm_unpacklo_epi8(d, zero)), Lanes(_mm_unpackhi_epi8(d, zero)));
     }
 };
 
-struct FillAdd {
+// BlendMul with the colour's bytes already in 16-bit lanes.
+struct FixedMul {
     __m128i s;
-    explicit FillAdd(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_adds_epu8(d, s); }
-};
-
-struct FillSub {
-    __m128i s;
-    explicit FillSub(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_subs_epu8(d, s); }
-};
-
-struct FillMul {
-    __m128i s;  // the colour's bytes in 16-bit lanes, two pixels
-    explicit FillMul(Argb c) {
-        s = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)c), _mm_setzero_si128());
-        s = _mm_unpacklo_epi64(s, s);
-    }
-    __m128i Half(__m128i d) const { return _mm_srli_epi16(_mm_mullo_epi16(d, s), 8); }
+    explicit FixedMul(Argb c) : s(_mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128())) {}
     __m128i Group(__m128i d) const {
         __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero)), Half(_mm_unpackhi_epi8(d, zero)));
+        return _mm_packus_epi16(MulLanes(_mm_unpacklo_epi8(d, zero), s), MulLanes(_mm_unpackhi_epi8(d, zero), s));
     }
 };
 
-struct FillAvg {
-    __m128i s;
-    explicit FillAvg(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_avg_epu8(d, s); }
-};
-
-struct FillAvgSrc {
-    __m128i s;
-    explicit FillAvgSrc(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_avg_epu8(_mm_avg_epu8(d, s), s); }
-};
-
-struct FillAvgDst {
-    __m128i s;
-    explicit FillAvgDst(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_avg_epu8(_mm_avg_epu8(s, d), d); }
-};
-
-struct FillMax {
-    __m128i s;
-    explicit FillMax(Argb c) : s(_mm_set1_epi32((int)c)) {}
-    __m128i Group(__m128i d) const { return _mm_max_epu8(d, s); }
-};
-
-// 255 − (255 − d)·(255 − s) / 256: the multiply of the inverted bytes, inverted.
-struct FillScreen {
-    __m128i s;  // the inverted colour in 16-bit lanes, two pixels
-    explicit FillScreen(Argb c) {
-        s = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)~c), _mm_setzero_si128());
-        s = _mm_unpacklo_epi64(s, s);
-    }
-    __m128i Half(__m128i d) const { return _mm_srli_epi16(_mm_mullo_epi16(d, s), 8); }
+// BlendScreen with the inverted colour ready.
+struct FixedScreen {
+    FixedMul inverted;
+    explicit FixedScreen(Argb c) : inverted(~c) {}
     __m128i Group(__m128i d) const {
-        __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
-        d = _mm_xor_si128(d, ones);
-        d = _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero)), Half(_mm_unpackhi_epi8(d, zero)));
-        return _mm_xor_si128(d, ones);
+        __m128i ones = _mm_set1_epi32(-1);
+        return _mm_xor_si128(inverted.Group(_mm_xor_si128(d, ones)), ones);
     }
 };
 
-template <class MODE, ByteRule RULE>
+template <class MODE>
+static inline void FillOnePixel(const MODE& mode, uint8_t* p) {
+    StorePixel(p, (Argb)_mm_cvtsi128_si32(mode.Group(_mm_cvtsi32_si128((int)LoadPixel(p)))));
+}
+
+template <class MODE>
 static void FillRows(uint8_t* row, Argb color, int32_t width, int32_t height, int32_t rowStep) {
     const MODE mode(color);
     for (int32_t y = 0; y < height; y++) {
@@ -110,7 +71,9 @@ static void FillRows(uint8_t* row, Argb color, int32_t width, int32_t height, in
         uint8_t* p = row;
         int32_t n = width;
         for (; n >= 16; n -= 16, p += 64) {
-            _mm_prefetch((const char*)((intptr_t)p + rowStep), _MM_HINT_T0);
+            // After the last row this address lies outside the canvas: an
+            // integer sum, and a prefetch never faults.
+            _mm_prefetch((const char*)((uintptr_t)p + (uintptr_t)(intptr_t)rowStep), _MM_HINT_T0);
             for (int k = 0; k < 64; k += 16)
                 _mm_storeu_si128((__m128i*)(p + k), mode.Group(_mm_loadu_si128((__m128i*)(p + k))));
         }
@@ -120,37 +83,77 @@ static void FillRows(uint8_t* row, Argb color, int32_t width, int32_t height, in
             p += 8;
             n -= 2;
         }
-        if (n > 0) StorePixel(p, BlendPixel<RULE>(LoadPixel(p), color));
+        if (n > 0) FillOnePixel(mode, p);
+    }
+}
+
+template <class MODE>
+static void ColumnRows(uint8_t* p, Argb color, int32_t height, int32_t rowStep) {
+    const MODE mode(color);
+    for (int32_t y = 0; y < height; y++) {
+        if (y) p += rowStep;
+        FillOnePixel(mode, p);
     }
 }
 
 void FillKernelCopy(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillCopy, RuleCopy>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendCopy>>(first, color, width, height, rowStep);
 }
 void FillKernelAlpha(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillAlpha, RuleAlpha>(first, color, width, height, rowStep);
+    FillRows<FixedAlpha>(first, color, width, height, rowStep);
 }
 void FillKernelAdd(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillAdd, RuleAdd>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendAdd>>(first, color, width, height, rowStep);
 }
 void FillKernelSub(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillSub, RuleSub>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendSub>>(first, color, width, height, rowStep);
 }
 void FillKernelMul(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillMul, RuleMul>(first, color, width, height, rowStep);
+    FillRows<FixedMul>(first, color, width, height, rowStep);
 }
 void FillKernelAvg(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillAvg, RuleAvg>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendAvg>>(first, color, width, height, rowStep);
 }
 void FillKernelAvgSrc(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillAvgSrc, RuleAvgSrc>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendAvgSrc>>(first, color, width, height, rowStep);
 }
 void FillKernelAvgDst(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillAvgDst, RuleAvgDst>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendAvgDst>>(first, color, width, height, rowStep);
 }
 void FillKernelMax(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillMax, RuleMax>(first, color, width, height, rowStep);
+    FillRows<Fixed<BlendMax>>(first, color, width, height, rowStep);
 }
 void FillKernelScreen(uint8_t* first, Argb color, int32_t width, int32_t height, int32_t rowStep) {
-    FillRows<FillScreen, RuleScreen>(first, color, width, height, rowStep);
+    FillRows<FixedScreen>(first, color, width, height, rowStep);
+}
+
+void ColumnKernelCopy(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendCopy>>(first, color, height, rowStep);
+}
+void ColumnKernelAlpha(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<FixedAlpha>(first, color, height, rowStep);
+}
+void ColumnKernelAdd(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendAdd>>(first, color, height, rowStep);
+}
+void ColumnKernelSub(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendSub>>(first, color, height, rowStep);
+}
+void ColumnKernelMul(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<FixedMul>(first, color, height, rowStep);
+}
+void ColumnKernelAvg(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendAvg>>(first, color, height, rowStep);
+}
+void ColumnKernelAvgSrc(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendAvgSrc>>(first, color, height, rowStep);
+}
+void ColumnKernelAvgDst(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendAvgDst>>(first, color, height, rowStep);
+}
+void ColumnKernelMax(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<Fixed<BlendMax>>(first, color, height, rowStep);
+}
+void ColumnKernelScreen(uint8_t* first, Argb color, int32_t height, int32_t rowStep) {
+    ColumnRows<FixedScreen>(first, color, height, rowStep);
 }
