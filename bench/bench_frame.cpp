@@ -125,10 +125,14 @@ static void BM_CairoFrame(benchmark::State& state) {
 }
 
 // The traffic bound: every pixel read, multiplied and written once, and every
-// pixel the top band and the bands cover written once more as streaming
-// stores. The bands' area is that of flat bands, clipped to the canvas.
+// pixel the top band and the bands cover written once more. The bands' area is
+// that of flat bands, clipped to the canvas. Argument 2 picks the stores of
+// the bands: 1 streaming (past the caches), 0 plain aligned stores as the
+// frame's own kernels make; a canvas that fits the cache takes plain stores
+// faster, so the lower of the two is the bound.
 static void BM_TrafficBound(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
+    const int streaming = (int)state.range(2);
     SetUpToy(width, height);
     const WaveField& f = waveField;
     std::vector<std::pair<int, int>> spans;  // first and last row of each fill
@@ -154,7 +158,10 @@ static void BM_TrafficBound(benchmark::State& state) {
         for (auto& s : spans)
             for (int y = s.first; y <= s.second; y++) {
                 __m128i* row = (__m128i*)canvas.rowTable[y];
-                for (int x = 0; x < width / 4; x++) _mm_stream_si128(row + x, colour);
+                if (streaming)
+                    for (int x = 0; x < width / 4; x++) _mm_stream_si128(row + x, colour);
+                else
+                    for (int x = 0; x < width / 4; x++) _mm_store_si128(row + x, colour);
             }
         _mm_sfence();
         benchmark::ClobberMemory();
@@ -166,5 +173,10 @@ static void BM_TrafficBound(benchmark::State& state) {
 #define SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ToyFrame)->SIZES;
 BENCHMARK(BM_CairoFrame)->SIZES;
-BENCHMARK(BM_TrafficBound)->SIZES;
+BENCHMARK(BM_TrafficBound)
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
