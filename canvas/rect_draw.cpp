@@ -64,14 +64,15 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     if (bottom > canvas.viewMaxY) bottom = canvas.viewMaxY;
     if (left > right || top > bottom) return;
     int32_t width = (int32_t)(right - left + 1), height = (int32_t)(bottom - top + 1);
-    // A source reaching past the address space cannot exist, nor can rows
-    // farther apart than a 32-bit pitch says.
+    // A source reaching past the address space cannot exist; the kernels take
+    // the pitch in 32 bits.
     const int64_t MAX_PIXELS = PTRDIFF_MAX / 4;
     int64_t pitchSize = pitch < 0 ? -pitch : pitch, rowsToLast = skipY + height - 1;
     if (height > 1 && (pitch > INT32_MAX || pitch <= INT32_MIN)) return;
     if (skipX > MAX_PIXELS || (rowsToLast && pitchSize > (MAX_PIXELS - skipX) / rowsToLast)) return;
-    // As in FillRectangle, the rows run upwards in canvas memory: from the
-    // bottom row, with the source from its last drawn row backwards.
+    // Rows top first, in the source's order; the kernel prefetches the next
+    // rows of both (walking the canvas upwards instead, with the source
+    // backwards, measured no faster).
     const Argb* firstSrc = src + (ptrdiff_t)(skipY * pitch + skipX);
     KernelsFor(mode).blit(canvas.rowTable[top] + (size_t)left * 4, firstSrc, height > 1 ? (int32_t)pitch : 0, width,
                           height, canvas.rowStride);
