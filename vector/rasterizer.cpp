@@ -341,14 +341,19 @@ static void SortCells(uint64_t* base, uint32_t count) {
                 hi = i - 1;
             }
         } else {
+            // Insertion without a branch on the data: each entry goes into
+            // the sorted entries before it by one pass of minimum and maximum
+            // from its place down (a larger entry moves up one, the entry
+            // lands where the smaller ones end), as the mispredicted end of
+            // the usual search cost more than the few extra steps.
             for (uint64_t* i = lo + 1; i <= hi; i++) {
-                uint64_t c = *i;
-                uint64_t* j = i;
-                while (j > lo && j[-1] > c) {
-                    *j = j[-1];
-                    j--;
+                const uint64_t c = *i;
+                for (uint64_t* k = i; k > lo; k--) {
+                    uint64_t below = k[-1], here = *k;
+                    uint64_t lower = here < c ? here : c;
+                    *k = below > lower ? below : lower;
                 }
-                *j = c;
+                if (c < *lo) *lo = c;
             }
             if (top == 0) break;
             hi = stack[--top];
