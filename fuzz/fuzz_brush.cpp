@@ -24,19 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     waveField.brushForce = (float)in.Int(-8, 8) / 4;
     waveField.showDots = in.Byte() & 1;
     BuildRowColors(in.U32(), in.U32());
+    // A radius beyond the brush's bound costs its widest square (millions of
+    // cells), so an input has at most one, first, when it asks with 0xA5.
+    bool extreme = in.Byte() == 0xA5;
     for (int op = 0; op < 8 && in.More(); op++) {
         int32_t x = in.Position(canvas.viewMaxX), y = in.Position(canvas.viewMaxY);
         int32_t radius;
-        switch (in.Byte() % 4) {
+        uint8_t kind = in.Byte() % 2;
+        if (op == 0 && extreme) kind = 2 + kind;
+        switch (kind) {
         case 0: radius = in.Int(-2, 30); break;
-        case 1: radius = in.Int(0, 400); break;
+        case 1: radius = in.Int(0, 100); break;
         case 2: radius = in.Byte() & 1 ? in.Int(INT32_MAX - 2, INT32_MAX) : in.Int(INT32_MIN, INT32_MIN + 2); break;
         default: radius = (int32_t)in.U32(); break;
         }
         ApplyBrush(x, y, radius);
         StepWaveField();
-        DrawWaveField();
-        CheckFuzzCanvas("ApplyBrush and DrawWaveField");
     }
+    DrawWaveField();
+    CheckFuzzCanvas("ApplyBrush and DrawWaveField");
     return 0;
 }

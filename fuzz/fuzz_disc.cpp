@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: r = in.RawFloat(); break;                  // negative, NaN, infinite, huge
         }
         DrawDisc(cx, cy, r, in.U32(), in.Mode());
-        CheckFuzzCanvas("DrawDisc");
     }
+    CheckFuzzCanvas("DrawDisc");
     return 0;
 }

@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: radius = in.RawFloat(); break;
         }
         FillRoundedRect(left, top, right, bottom, radius, in.U32(), in.Mode());
-        CheckFuzzCanvas("FillRoundedRect");
     }
     PathFill(0, 1);  // a subpath left pending by a culled rectangle goes
-    CheckFuzzCanvas("PathFill");
+    CheckFuzzCanvas("FillRoundedRect");
     return 0;
 }

@@ -41,4 +41,6 @@ const Argb OUTSIDE_VALUE = 0x5AC3A55Au;
 // OUTSIDE_VALUE and fills the viewport with a pattern from the input.
 void SetUpFuzzCanvas(FuzzReader& in);
 // Aborts, naming `what`, if a guard byte or a pixel outside the viewport changed.
+// Nothing but drawing writes the canvas, so one check after all of an input's
+// calls finds any stray write among them.
 void CheckFuzzCanvas(const char* what);

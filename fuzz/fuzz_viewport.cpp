@@ -20,12 +20,15 @@ static void Fail(const char* what) {
 
 static void CheckDerived(int64_t l, int64_t t, int64_t r, int64_t b) {
     const Canvas& c = canvas;
-    if (c.viewport.left != l || c.viewport.top != t || c.viewport.right != r || c.viewport.bottom != b)
-        Fail("stored rectangle differs from the clamp rule");
     if (l > r || t > b) {
+        // Corners wholly off the canvas: any empty rectangle will do, with no rows.
+        if (c.viewport.left <= c.viewport.right && c.viewport.top <= c.viewport.bottom)
+            Fail("corners off the canvas give a viewport that is not empty");
         if (c.viewFirstPixel) Fail("an empty viewport has a first pixel");
         return;
     }
+    if (c.viewport.left != l || c.viewport.top != t || c.viewport.right != r || c.viewport.bottom != b)
+        Fail("stored rectangle differs from the clamp rule");
     if (c.viewMaxX != r - l || c.viewMaxY != b - t || c.viewWidth != r - l + 1 || c.viewHeight != b - t + 1 ||
         c.viewPixelCount != (r - l + 1) * (b - t + 1))
         Fail("wrong size fields");

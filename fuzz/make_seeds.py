@@ -218,10 +218,16 @@ def brush_seeds():
         s = Seed().byte(shape)
         if shape & 0x10:
             s.int(0, 20).int(0, 15).int(0, 300).int(0, 160)
-        s.int(-8, 3).byte(1).u32(0xFF009BFF).u32(0xFFFF9B00)
+        s.int(-8, 3).byte(1).u32(0xFF009BFF).u32(0xFFFF9B00).byte(0)
         for _ in range(4):
             s.position(319, x).position(169, y).byte(0).int(-2, radius)
         seeds[name] = s
+    # Reproducers of two old findings: the int range's ends overflowed the
+    # brush's index arithmetic (a radius of 2^31 - 1, a pointer at -2^31 + 1).
+    s = Seed().byte(15).int(-8, 3).byte(1).u32(0xFF009BFF).u32(0xFFFF9B00).byte(0xA5)
+    seeds["finding-huge-radius"] = s.position(319, 100).position(169, 100).byte(0).byte(1).int(2**31 - 3, 2**31 - 1)
+    s = Seed().byte(15).int(-8, 3).byte(1).u32(0xFF009BFF).u32(0xFFFF9B00).byte(0)
+    seeds["finding-far-pointer"] = s.position(319, 100).position(169, -2**31 + 1).byte(0).int(-2, 5)
     return seeds
 
 

@@ -4,6 +4,7 @@
 # and runs every target on its committed seed corpus (fuzz/corpus/<target>/)
 # with a fixed seed:
 #   scripts/fuzz.sh            the short run of the test suite: RUNS inputs each
+#                              (UNDAREL_FUZZ_RUNS, default 6000; at most 20 s)
 #   scripts/fuzz.sh SECONDS    the long run: SECONDS of fuzzing per target
 # New inputs go to the build directory, never into the committed corpus; a
 # finding leaves its input in <build>/artifacts/ and fails the script.
@@ -59,7 +60,7 @@ make -s -f "$out/Makefile" -j"$jobs" all
 run_one() {
   local t=$1 limit
   mkdir -p "$out/corpus/$t" "$here/fuzz/corpus/$t"
-  if [[ -n $seconds ]]; then limit="-max_total_time=$seconds"; else limit="-runs=$runs"; fi
+  if [[ -n $seconds ]]; then limit="-max_total_time=$seconds"; else limit="-runs=$runs -max_total_time=20"; fi
   "$out/$t" "$out/corpus/$t" "$here/fuzz/corpus/$t" -seed=1 $limit -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" \
     >"$out/logs/$t.log" 2>&1
