@@ -445,6 +445,25 @@ static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colo
     row.rowY = y;
 }
 
+// The one pixel of a cell, most runs by far, without the cutting and
+// splitting above; the same row change, checks and entry as AddRun.
+static inline void AddPixelRun(int32_t x, uint32_t coverage, int32_t y, Argb colour) {
+    CoverageRow& row = rasterizer.row;
+    if (row.runCount && row.rowY != y) {
+        RenderCoverageRow(row, colour);
+        row.runCount = 0;
+    }
+    if ((uint32_t)y >= (uint32_t)canvas.viewHeight || x < 0 || x > canvas.viewMaxX) return;
+    if ((uint32_t)row.runCount == row.capacity) {  // cannot happen with the capacity below; stay safe
+        RenderCoverageRow(row, colour);
+        row.runCount = 0;
+    }
+    row.runs[row.runCount].start = x;
+    row.runs[row.runCount].value = 1u << 8 | coverage;
+    row.runCount++;
+    row.rowY = y;
+}
+
 void SweepCells(Argb colour) {
     PolygonRasterizer& r = rasterizer;
     Cell** cells = FinishCells();
@@ -478,7 +497,7 @@ void SweepCells(Argb colour) {
         coverSum += cover;
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a) AddRun(x, 1, (uint32_t)r.gamma[a], y, colour);
+            if (a) AddPixelRun(x, (uint32_t)r.gamma[a], y, colour);
             x++;
         }
         if (cell && cell->column > x) {
