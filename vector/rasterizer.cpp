@@ -77,26 +77,33 @@ static int GrowBlockTable() {
     return 1;
 }
 
-// Stores the current cell; past 1024 blocks the cell is dropped. A block that
-// cannot be had marks the polygon as lost (the allocator has reported it).
-static void StoreCurrentCell() {
+// Makes the next block current; past 1024 blocks the cell is dropped (0). A
+// block that cannot be had marks the polygon as lost (the allocator has
+// reported it).
+static int TakeBlock() {
     PolygonRasterizer& r = rasterizer;
-    if ((r.cellCount & (CELLS_PER_BLOCK - 1)) == 0) {
-        if (r.blocksInUse == MAX_CELL_BLOCKS || r.outOfMemory) return;
-        if (r.blocksInUse == r.blocksAllocated) {
-            if (r.blocksAllocated == r.blockTableCapacity && !GrowBlockTable()) {
-                r.outOfMemory = 1;
-                return;
-            }
-            Cell* block = (Cell*)AlignedAlloc16(CELLS_PER_BLOCK * (uint32_t)sizeof(Cell), 0);
-            if (!block) {
-                r.outOfMemory = 1;
-                return;
-            }
-            r.blockTable[r.blocksAllocated++] = block;
+    if (r.blocksInUse == MAX_CELL_BLOCKS || r.outOfMemory) return 0;
+    if (r.blocksInUse == r.blocksAllocated) {
+        if (r.blocksAllocated == r.blockTableCapacity && !GrowBlockTable()) {
+            r.outOfMemory = 1;
+            return 0;
         }
-        r.nextCell = r.blockTable[r.blocksInUse++];
+        Cell* block = (Cell*)AlignedAlloc16(CELLS_PER_BLOCK * (uint32_t)sizeof(Cell), 0);
+        if (!block) {
+            r.outOfMemory = 1;
+            return 0;
+        }
+        r.blockTable[r.blocksAllocated++] = block;
     }
+    r.nextCell = r.blockTable[r.blocksInUse++];
+    return 1;
+}
+
+// Stores the current cell, inline at every cell change; a new block only
+// every 4096 cells.
+static inline void StoreCurrentCell() {
+    PolygonRasterizer& r = rasterizer;
+    if ((r.cellCount & (CELLS_PER_BLOCK - 1)) == 0 && !TakeBlock()) return;
     // Read field by field (volatile keeps the compiler from merging the reads):
     // the current cell was just written in narrow pieces, and one wide load
     // spanning them would stall until they all reach the cache.
@@ -110,7 +117,8 @@ static void StoreCurrentCell() {
     r.cellCount++;
 }
 
-void SetCurrentCell(int32_t column, int32_t row) {
+// SetCurrentCell, inline in the edge walks, which call it at every pixel.
+static inline void MoveToCell(int32_t column, int32_t row) {
     PolygonRasterizer& r = rasterizer;
     int32_t key = (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
     if (key == r.current.key) return;
@@ -121,6 +129,8 @@ void SetCurrentCell(int32_t column, int32_t row) {
     r.current.cover = 0;
     r.current.area = 0;
 }
+
+void SetCurrentCell(int32_t column, int32_t row) { MoveToCell(column, row); }
 
 void BeginSubpath(int32_t x, int32_t y) {
     PolygonRasterizer& r = rasterizer;
@@ -135,7 +145,7 @@ void BeginSubpath(int32_t x, int32_t y) {
         r.maxColumn = -2147483647;
     }
     if (r.subpathOpen) AddEdgeTo(r.startX, r.startY);
-    if ((y >> 8) <= canvas.viewMaxY) SetCurrentCell(x >> 8, y >> 8);
+    if ((y >> 8) <= canvas.viewMaxY) MoveToCell(x >> 8, y >> 8);
     UpdateColumnBounds(x >> 8);
     r.currentX = r.startX = x;
     r.currentY = r.startY = y;
@@ -157,7 +167,7 @@ void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
     if (y1 == y2) {
-        SetCurrentCell(c2, row);
+        MoveToCell(c2, row);
         return;
     }
     int32_t dy = y2 - y1;
@@ -181,7 +191,7 @@ void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y
     int32_t delta = FloorDivide(p, dx, &mod);
     AddToCell(cell, delta, (fx1 + first) * delta);
     c1 += step;
-    SetCurrentCell(c1, row);
+    MoveToCell(c1, row);
     y1 += delta;
     if (c1 != c2) {
         int32_t rem;
@@ -197,7 +207,7 @@ void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y
             AddToCell(cell, delta, 256 * delta);
             y1 += delta;
             c1 += step;
-            SetCurrentCell(c1, row);
+            MoveToCell(c1, row);
         }
     }
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
@@ -249,13 +259,13 @@ void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         }
         AddToCell(cell, first - fy1, twoFx * (first - fy1));
         row1 += step;
-        SetCurrentCell(column, row1);
+        MoveToCell(column, row1);
         int32_t fullCover = 2 * first - 256;
         while (row1 != row2) {
             cell.cover = fullCover;
             cell.area = twoFx * fullCover;
             row1 += step;
-            SetCurrentCell(column, row1);
+            MoveToCell(column, row1);
         }
         AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
         return;
@@ -278,7 +288,7 @@ void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t xFrom = x1 + delta;
     RenderRowSegment(row1, x1, fy1, xFrom, first);
     row1 += step;
-    SetCurrentCell(xFrom >> 8, row1);
+    MoveToCell(xFrom >> 8, row1);
     if (row1 != row2) {
         int32_t rem;
         int32_t lift = FloorDivide(256 * dx, dy, &rem);
@@ -294,7 +304,7 @@ void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
             RenderRowSegment(row1, xFrom, 256 - first, xTo, first);
             row1 += step;
             xFrom = xTo;
-            SetCurrentCell(xTo >> 8, row1);
+            MoveToCell(xTo >> 8, row1);
         }
     }
     RenderRowSegment(row1, xFrom, 256 - first, x2, fy2);
@@ -515,9 +525,13 @@ void RenderCoverageRow(CoverageRow& row, Argb colour) {
     int32_t maxX = canvas.viewMaxX;
     CoveragePixelWriter pixelWriter = coverageWriters.pixelWriter;
     CoverageRunWriter runWriter = coverageWriters.runWriter;
-    for (int32_t i = 0; i < row.runCount; i++) {
-        int32_t x = row.runs[i].start;
-        uint32_t value = row.runs[i].value;
+    // Held in locals: the writers are called through pointers, after which
+    // the compiler would otherwise read the row's fields again.
+    const CoverageRun* runs = row.runs;
+    const int32_t count = row.runCount;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t x = runs[i].start;
+        uint32_t value = runs[i].value;
         int32_t n = (int32_t)(value >> 8 & 4095);
         uint32_t c = value & 255;
         int32_t last = x + n - 1;
