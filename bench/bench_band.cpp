@@ -38,10 +38,13 @@ static void BM_BandUndarel(benchmark::State& state) {
 BENCHMARK(BM_BandUndarel)->Arg(1)->Arg(0);
 
 // Cairo's pixel centres lie at half-integers: the same shape is offset by 0.5.
+// Argument 2: cairo's antialiasing, 0 the default (exact area coverage, as
+// here), 1 CAIRO_ANTIALIAS_FAST (its faster, coarser rasterizer).
 static void BM_BandCairo(benchmark::State& state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
     cairo_t* cr = cairo_create(surface);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_antialias(cr, state.range(1) ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
     cairo_set_source_rgb(cr, 0x0A / 255.0, 0x8C / 255.0, 0xE9 / 255.0);
     std::vector<float> d = WaveHeights((int)state.range(0));
     for (auto _ : state) {
@@ -57,6 +60,6 @@ static void BM_BandCairo(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_BandCairo)->Arg(1)->Arg(0);
+BENCHMARK(BM_BandCairo)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1});
 
 BENCHMARK_MAIN();
