@@ -1,6 +1,7 @@
 // The three kernel families under FillRectangle and BlitPixels, one member per
-// blend mode. Kernels do no clipping; the row step is added once per row
-// (negative on the bottom-up canvas) and never after the last row.
+// blend mode. Kernels do no clipping; the signed row step (in bytes) is added
+// between rows, never after the last, so any row order works: the canvas's
+// rowStride walks down the screen, its negation up through memory.
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
