@@ -36,6 +36,9 @@ quiet cmake --build "$root/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' || status=1
 
+step "fuzz targets (libFuzzer + ASan + UBSan), short bounded runs on the committed corpus"
+"$here/scripts/fuzz.sh" || status=1
+
 step "Windows build, tests under Wine, end-to-end tests"
 quiet cmake -S "$here" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
 quiet cmake --build "$root/win" -j"$jobs"
