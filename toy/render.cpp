@@ -31,33 +31,47 @@ static float StringY(const float* heights, int c, float rest) {
 // pixel at each side (half covered) and between them a run at full coverage,
 // which the copy writer stores without reading the pixels. Only the two side
 // columns show what lies beneath, so they alone keep this band's full depth.
-// The cut is made only where the outline points convert plainly and this
-// band's wave stays above it in the first and last segments, so that the
-// side columns above the cut see the same outline as without it.
+// The cut is made only where the outline points convert plainly, both bands
+// hold far fewer cells than the rasterizer keeps, and this band's wave stays
+// above the cut in its first and last segments, so that the side columns see
+// the same outline as without it.
 static int HiddenFromRow(int r) {
     const WaveField& f = waveField;
     int noCut = f.topRowY + ROW_SPACING * r + BAND_DEPTH + 1;
-    if (r + 1 >= f.rows || f.columns < 5 || COLUMN_SPACING * (f.columns - 1) > (int)PLAIN_LIMIT) return noCut;
+    // The inner run must stay two pixels or more after the viewport's cut.
+    if (r + 1 >= f.rows || f.columns < 5 || COLUMN_SPACING * (f.columns - 1) > (int)PLAIN_LIMIT ||
+        canvas.viewMaxX < 2)
+        return noCut;
     const float* next = f.heights + (int64_t)(r + 1) * f.columns;
     float nextRest = (float)(f.topRowY + ROW_SPACING * (r + 1));
     float lowest = -PLAIN_LIMIT;
+    // The next band's cells, at most a few per pixel its outline crosses, must
+    // stay far below the rasterizer's limit, or some would be dropped.
+    float climb = 0.0f, previous = StringY(next, 0, nextRest);
     for (int c = 0; c < f.columns; c++) {
         float y = StringY(next, c, nextRest);
         if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return noCut;
         if (y > lowest) lowest = y;
+        climb += fabsf(y - previous);
+        previous = y;
     }
+    if (climb > 1.0e6f) return noCut;
     // Row of a point is floor(y + 0.5); one more row of margin for rounding.
     int cut = (int)floorf(lowest + 0.5f) + 2;
     if (cut >= noCut - 1) return noCut;
     const float* own = f.heights + (int64_t)r * f.columns;
     float rest = (float)(f.topRowY + ROW_SPACING * r);
+    climb = 0.0f;
+    previous = StringY(own, 0, rest);
     for (int c = 0; c < f.columns; c++) {
         float y = StringY(own, c, rest);
         if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return noCut;
         int side = c <= 1 || c >= f.columns - 2;
         if (side && (int)floorf(y + 0.5f) + 2 > cut) return noCut;
+        climb += fabsf(y - previous);
+        previous = y;
     }
-    return cut;
+    return climb > 1.0e6f ? noCut : cut;
 }
 
 // hiddenFrom: the band's inner columns are drawn only above this row (see
