@@ -59,8 +59,15 @@ make -s -f "$out/Makefile" -j"$jobs" all
 # All targets side by side; each writes its log, the summary reads them.
 run_one() {
   local t=$1 limit
+  # The short run starts from the committed corpus alone, so that it runs the
+  # same inputs every time; long runs keep what earlier ones found.
+  if [[ -n $seconds ]]; then
+    limit="-max_total_time=$seconds"
+  else
+    limit="-runs=$runs -max_total_time=20"
+    rm -rf "$out/corpus/$t"
+  fi
   mkdir -p "$out/corpus/$t" "$here/fuzz/corpus/$t"
-  if [[ -n $seconds ]]; then limit="-max_total_time=$seconds"; else limit="-runs=$runs -max_total_time=20"; fi
   "$out/$t" "$out/corpus/$t" "$here/fuzz/corpus/$t" -seed=1 $limit -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$t-" \
     >"$out/logs/$t.log" 2>&1
