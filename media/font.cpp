@@ -2,6 +2,9 @@
 // top row of each cell gives the glyph's advance and is painted over on load.
 #include "media/font.h"
 #include <stddef.h>
+#include <stdint.h>
+#include <new>
+#include "canvas/canvas.h"
 
 BitmapFont::BitmapFont(const wchar_t* name) { LoadFont(name); }
 
@@ -9,7 +12,11 @@ BitmapFont::~BitmapFont() { delete glyphs; }
 
 void BitmapFont::LoadFont(const wchar_t* name) {
     delete glyphs;
-    glyphs = new BaseSPR(name);
+    glyphs = new (std::nothrow) BaseSPR(name);
+    if (!glyphs) {  // no memory for the sprite: the font stays empty and draws nothing
+        cellWidth = cellHeight = 0;
+        return;
+    }
     cellWidth = glyphs->width;
     cellHeight = glyphs->height / 256;
     for (int g = 0; g < 256; g++) advance[g] = 0;
@@ -72,12 +79,14 @@ void BitmapFont::SetText(int x, int y, int flags, const char* text) {
     }
 }
 
-// Neither or both alignment bits align lines to the block's left edge.
-static int LineStart(const BitmapFont& font, int n) {
+// Neither or both alignment bits align lines to the block's left edge. In 64
+// bits: a block placed near the ends of the int range must not wrap.
+static int64_t LineStart(const BitmapFont& font, int n) {
+    int64_t left = font.rect.left;
     switch (font.flags & (TEXT_CENTER | TEXT_RIGHT)) {
-    case TEXT_RIGHT: return font.rect.left + font.blockWidth - font.lineWidths[n];
-    case TEXT_CENTER: return font.blockWidth / 2 + font.rect.left - font.lineWidths[n] / 2;
-    default: return font.rect.left;
+    case TEXT_RIGHT: return left + font.blockWidth - font.lineWidths[n];
+    case TEXT_CENTER: return font.blockWidth / 2 + left - font.lineWidths[n] / 2;
+    default: return left;
     }
 }
 
@@ -87,7 +96,7 @@ void BitmapFont::RenderText() {
     const int stripHeight = glyphs->height;
     glyphs->height = cellHeight;
     int n = 0;
-    int penX = LineStart(*this, 0), penY = rect.top;
+    int64_t penX = LineStart(*this, 0), penY = rect.top;
     for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
         if (*p == 10) {
             if (n == MAX_TEXT_LINES - 1) break;  // as MeasureText
@@ -95,9 +104,15 @@ void BitmapFont::RenderText() {
             penY += cellHeight + lineSpacing;
             penX = LineStart(*this, n);
         } else {
-            glyphs->pixels = strip + (size_t)*p * cellWidth * cellHeight;
-            glyphs->rect = {penX, penY, penX + cellWidth - 1, penY + cellHeight - 1};
-            glyphs->Draw(-1);
+            // A glyph wholly outside the viewport draws nothing; skipping it
+            // also keeps its rectangle within int.
+            bool visible = penX <= canvas.viewMaxX && penX + cellWidth > 0 && penY <= canvas.viewMaxY &&
+                           penY + cellHeight > 0;
+            if (visible) {
+                glyphs->pixels = strip + (size_t)*p * cellWidth * cellHeight;
+                glyphs->rect = {(int)penX, (int)penY, (int)penX + cellWidth - 1, (int)penY + cellHeight - 1};
+                glyphs->Draw(-1);
+            }
             penX += advance[*p] + charSpacing;
         }
     }
