@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #include <stdlib.h>
 #include "canvas/rect_draw.h"
+#include "shell/memory.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
 
@@ -59,8 +60,8 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         return;
     }
     if (canvas.rowTableCapacity < canvas.height) {
-        free(canvas.rowTable);
-        canvas.rowTable = (uint8_t**)malloc(sizeof(uint8_t*) * (size_t)canvas.height);
+        AlignedFree(canvas.rowTable);
+        canvas.rowTable = (uint8_t**)AlignedAlloc16((unsigned)(sizeof(uint8_t*) * (size_t)canvas.height), 0);
         canvas.rowTableCapacity = canvas.rowTable ? canvas.height : 0;
         if (!canvas.rowTable) {
             canvas.viewFirstPixel = nullptr;  // no rows: drawing refuses silently
