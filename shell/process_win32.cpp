@@ -70,6 +70,13 @@ DWORD WINAPI ProcessThreadMain(LPVOID) {
     return 0;
 }
 
+// After the message loop: the process thread returns from its last SendMessageW
+// and ends; let it finish ending before the process exits, rather than have the
+// two race (Wine then sometimes kills the process instead of letting it exit).
+void JoinProcessThread() {
+    if (processThread) WaitForSingleObject(processThread, STOP_WAIT_MS);
+}
+
 // Waits for the process thread to park or to end, serving the messages that
 // it (or anyone) sends to this thread meanwhile, so that it cannot block on us.
 static bool WaitUntilParked(DWORD timeoutMs) {

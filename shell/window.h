@@ -30,3 +30,4 @@ void StartProcessThread();
 DWORD WINAPI ProcessThreadMain(LPVOID parameter);
 // WM_CLOSE while the routine runs: ends the process thread (see process_win32.cpp).
 void StopProcessThread();
+void JoinProcessThread();

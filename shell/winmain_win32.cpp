@@ -93,5 +93,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         ReleaseDC(mainWindow, windowDC);
         windowDC = nullptr;
     }
+    JoinProcessThread();
     return (int)msg.wParam;
 }

@@ -114,7 +114,8 @@ def test_every_allocation_refused_in_turn(build):
         assert run.allocations() == counted, "frames allocate: %s" % run.allocations()[len(counted):]
         s.key("F1")
         s.key("Escape")
-        assert run.program.wait(10) == 0
+        code = run.program.wait(10)
+        assert code == 0, "exit code %r" % code
         assert not run.boxes(), run.boxes()
         points = len(counted)
         assert points >= 8 and [n for n, _ in counted] == list(range(1, points + 1)), counted
