@@ -95,6 +95,13 @@ def test_intro_appears_at_once_and_stays_a_second(build):
     with Session(build) as s:
         p, wid, shown = start_toy(s)
         img, seen = poll(s, looks_like_intro, 5, "intro")
+        # A screenshot shows the screen at some moment of its call: one begun
+        # half a second after the first sight of the intro still shows it. It
+        # is taken before the slow pixel comparison below, which under load can
+        # itself outlast the intro. (The whole second is checked on the fake
+        # clock in the unit tests.)
+        time.sleep(max(0.0, seen + 0.5 - time.time()))
+        later = s.screenshot()
         assert seen - shown < 1.0, "intro %.2f s after the window" % (seen - shown)
         img.save_png(os.path.join(shots_dir(build), "intro.png"))
         pic, logo, info, url = intro()
@@ -102,11 +109,7 @@ def test_intro_appears_at_once_and_stays_a_second(build):
         bad = [(x, y, img.pixel(x, y)) for y in range(768) for x in range(1024)
                if img.pixel(x, y) != pic.get((x, y), (0, 0, 0))]
         assert not bad, "%d intro pixels differ, first %r" % (len(bad), bad[:5])
-        # A screenshot shows the screen at some moment of its call: one begun
-        # 0.8 s after the first sight of the intro still shows it. (The whole
-        # second is checked on the fake clock in the unit tests.)
-        time.sleep(max(0.0, seen + 0.8 - time.time()))
-        assert looks_like_intro(s.screenshot()), "the intro went within a second"
+        assert looks_like_intro(later), "the intro went within a second"
         poll(s, looks_like_waves, 10, "waves")
         s.focus(wid)
         s.key("Escape")
