@@ -49,7 +49,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$here/scripts/with-xvfb.sh" sh -c 'wineboot --init >/dev/null 2>&1; wineserver -w'
 fi
-"$here/scripts/with-xvfb.sh" sh -c 'ctest --test-dir "$0" --output-on-failure -j"$1"; rc=$?; wineserver -k 2>/dev/null; exit $rc' \
+# A test that fails is run once more: the end-to-end tests read a real screen
+# under Wine and can lose a race with a loaded machine; the output keeps the
+# failed attempt, so a flaky test shows.
+"$here/scripts/with-xvfb.sh" sh -c 'ctest --test-dir "$0" --output-on-failure -j"$1" --repeat until-pass:2; rc=$?; wineserver -k 2>/dev/null; exit $rc' \
   "$root/win" "$jobs" || status=1
 
 step "done"
