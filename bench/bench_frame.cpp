@@ -9,7 +9,7 @@
 #include <math.h>
 #include <vector>
 #include "canvas/canvas.h"
-#include "shell/input.h"
+#include "base/input.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
@@ -26,19 +26,15 @@ static void MovePointer(int frame, int width, int height) {
 static void SetUpToy(int width, int height) {
     ResetFakePlatform();
     FreeWaveField();
+    waveField = WaveField{};  // dots on
+    toyState = ToyState{};
     MakeTestCanvas(width, height, 0xFF000000u);
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
-    waveField.showDots = 1;
-    helpVisible = 0;
-    brushActive = 1;
-    brushRadius = 17;
+    toyState.brushActive = 1;  // the brush held all the time
 }
 
 static const int WARM_UP_FRAMES = 120;
-
-// The toy's one window call; there is no window here.
-void RaiseMainWindow() {}
 
 static void BM_ToyFrame(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
@@ -109,7 +105,7 @@ static void BM_CairoFrame(benchmark::State& state) {
     int frame = 0;
     auto oneFrame = [&]() {
         MovePointer(frame++, width, height);
-        ApplyBrush(inputState.mouseX, inputState.mouseY, brushRadius);
+        ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
         StepWaveField();
         CairoDrawField(cr, width);
     };

@@ -3,16 +3,22 @@
 #include <emmintrin.h>
 #include <stdlib.h>
 #include "canvas/rect_draw.h"
-#include "shell/memory.h"
-#include "shell/settings.h"
-#include "shell/timers.h"
+#include "base/memory.h"
+#include "base/pacer.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "base/timers.h"
 
-Canvas canvas = {
-    0, 0, nullptr, nullptr, nullptr, nullptr, 0xFF000000u, {-1, -1, -1, -1},
-    0, 0, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0, nullptr, nullptr, 0,
-};
+Canvas canvas;
 
-void ResetViewport() { canvas.viewport = {-1, -1, -1, -1}; }
+void ResetViewport() { canvas.viewport = VIEWPORT_UNSET; }
+
+void SetScreenSize(int width, int height) {
+    if (width == USE_SCREEN_SIZE) PlatformScreenSize(&width, &height);
+    if (width % 8 != 0) width += 8 - width % 8;
+    shellSettings.screenWidth = canvas.width = width;
+    shellSettings.screenHeight = canvas.height = height;
+}
 
 // Stores count pixels from a 16-byte-aligned address, four at a time.
 static void FillBlock(Argb* first, Argb color, uint32_t count) {
@@ -96,4 +102,19 @@ int CreateCanvas() {
         FillBlock(canvas.pixels, canvas.backgroundColor,
                   (uint32_t)shellSettings.screenWidth * (uint32_t)shellSettings.screenHeight);
     return 1;
+}
+
+void PresentFrame() {
+    PlatformSafePoint();
+    if (framePacer.enabled) {
+        PaceFrame();
+        BeginFrame();
+    }
+    if (canvas.matchesScreen && canvas.viewWidth > 0 && canvas.viewHeight > 0)
+        BlitToWindow(canvas.viewport.left, canvas.viewport.top, canvas.viewWidth, canvas.viewHeight);
+}
+
+void ShutdownGraphics() {
+    ReleaseBackBuffer();
+    ReleasePacerClock();
 }

@@ -8,37 +8,43 @@ struct CanvasViewport {
     int32_t left, top, right, bottom;
 };
 
+const CanvasViewport VIEWPORT_UNSET = {-1, -1, -1, -1};
+
 struct Canvas {
-    int32_t width;             // multiple of 8; also the pixels per memory row
-    int32_t height;
-    Argb* pixels;              // lowest address of the pixel memory, 16-byte aligned
-    void* memoryDC;            // HDC with the DIB section selected (null in tests)
-    void* dibSection;          // HBITMAP
-    void* previousBitmap;      // HGDIOBJ selected back before deletion
-    Argb backgroundColor;
-    CanvasViewport viewport;   // canvas coordinates, inclusive; all -1 = unset
-    int32_t viewMaxX;
-    int32_t viewMaxY;
-    int32_t viewWidth;
-    int32_t viewHeight;
-    int32_t viewPixelCount;
-    float viewEdgeX;
-    float viewEdgeY;
-    int32_t viewFullRows;
-    int32_t matchesScreen;
-    int32_t rowStride;         // bytes from viewport row y to row y + 1 (negative)
-    uint8_t** rowTable;        // address of viewport pixel (0, y), per row
-    uint8_t* viewFirstPixel;   // lowest address among the viewport's pixels
-    int32_t rowTableCapacity;  // entries that rowTable has room for
+    int32_t width = 0;             // multiple of 8; also the pixels per memory row
+    int32_t height = 0;
+    Argb* pixels = nullptr;        // lowest address of the pixel memory, 16-byte aligned
+    void* memoryDC = nullptr;      // the front end's handle of the back buffer; null when none
+    Argb backgroundColor = 0xFF000000u;
+    CanvasViewport viewport = VIEWPORT_UNSET;  // canvas coordinates, inclusive
+    int32_t viewMaxX = 0;
+    int32_t viewMaxY = 0;
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    int32_t viewPixelCount = 0;
+    float viewEdgeX = 0.0f;
+    float viewEdgeY = 0.0f;
+    int32_t viewFullRows = 0;
+    int32_t matchesScreen = 0;
+    int32_t rowStride = 0;             // bytes from viewport row y to row y + 1 (negative)
+    uint8_t** rowTable = nullptr;      // address of viewport pixel (0, y), per row
+    uint8_t* viewFirstPixel = nullptr; // lowest address among the viewport's pixels
+    int32_t rowTableCapacity = 0;      // entries that rowTable has room for
 };
 
 extern Canvas canvas;
 
+// Fixes the window and back-buffer size: width rounded up to a multiple of 8;
+// USE_SCREEN_SIZE takes the display's size.
+void SetScreenSize(int width, int height);
+// A new back buffer (from the front end) under the current viewport; draws the
+// intro or clears to the background.
 int CreateCanvas();
-// Platform: a DIB section in a memory DC in the program, a heap block in tests.
-int CreateBackBuffer();
-void ReleaseBackBuffer();
 void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void ClearViewport();
 // Marks the viewport unset (start-up).
 void ResetViewport();
+// Paces the frame (when pacing is on) and copies the viewport to the window.
+void PresentFrame();
+// The end of drawing: the back buffer and the pacer's clock released.
+void ShutdownGraphics();

@@ -15,7 +15,7 @@
 #include "canvas/disc.h"
 #include <math.h>
 #include "canvas/canvas.h"
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 
 // Beyond 2^24 pixels single precision no longer resolves a pixel, and all
 // derived coordinates still fit in int32 after culling.
@@ -162,21 +162,10 @@ static const DiscRoutines* const DISC_SETS[11] = {
     &DISC_SET<PixelWriterScreen, PixelWriterScreen, RunKernelScreen>,
 };
 
-// The slots hold the copy set from the start, so that even a first call whose
-// mode equals the initial -1 finds routines to call.
-DiscRoutines discRoutines = {
-    -1,
-    DiscPixelOf<PixelWriterCopy>,
-    DiscCrossOf<PixelWriterCopy, RunKernelCopy>,
-    DiscCornersOf<PixelWriterCopy>,
-    DiscOctantStepOf<PixelWriterCopy, RunKernelCopy>,
-    DiscCrossClippedOf<PixelWriterCopy, RunKernelCopy>,
-    DiscCornersClippedOf<PixelWriterCopy>,
-    DiscOctantStepClippedOf<PixelWriterCopy, RunKernelCopy>,
-};
+DiscRoutines discRoutines;
 
 void SelectDiscRoutines(int32_t mode) {
-    if (mode == discRoutines.installedMode) return;
+    if (mode == discRoutines.installedMode && discRoutines.discPixel) return;
     discRoutines = *DISC_SETS[(uint32_t)mode <= 10 ? mode : 0];
     discRoutines.installedMode = mode;
 }

@@ -24,15 +24,16 @@ typedef void (*DiscCrossClippedRoutine)(int32_t cx, int32_t cy, int32_t x0, int3
 typedef void (*DiscCornersClippedRoutine)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, Argb colour,
                                           uint32_t coverage, uint32_t visibility);
 
+// No set at start-up: the first DrawDisc installs one, whatever its mode.
 struct DiscRoutines {
-    int32_t installedMode;  // -1 at start-up: the first DrawDisc always installs a set
-    DiscPixelRoutine discPixel;
-    DiscCrossRoutine discCross;
-    DiscCornersRoutine discCorners;
-    DiscOctantStepRoutine discOctantStep;
-    DiscCrossClippedRoutine discCrossClipped;
-    DiscCornersClippedRoutine discCornersClipped;
-    DiscOctantStepRoutine discOctantStepClipped;
+    int32_t installedMode = -1;
+    DiscPixelRoutine discPixel = nullptr;
+    DiscCrossRoutine discCross = nullptr;
+    DiscCornersRoutine discCorners = nullptr;
+    DiscOctantStepRoutine discOctantStep = nullptr;
+    DiscCrossClippedRoutine discCrossClipped = nullptr;
+    DiscCornersClippedRoutine discCornersClipped = nullptr;
+    DiscOctantStepRoutine discOctantStepClipped = nullptr;
 };
 
 extern DiscRoutines discRoutines;

@@ -8,7 +8,7 @@
 #include "canvas/disc.h"
 #include "canvas/rect_draw.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "tests/support/test_canvas.h"
 #include "vector/path.h"
 #include "vector/shapes.h"

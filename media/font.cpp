@@ -72,7 +72,7 @@ void BitmapFont::SetText(int x, int y, int flags, const char* text) {
     this->flags = flags;
     if (text) this->text = text;
     if (!glyphs) return;
-    glyphs->mode = flags & 0x0F;
+    glyphs->mode = flags & PLACE_MODE_MASK;
     if (text && flags > 0) {
         MeasureText();
         rect = PlaceRect(x, y, blockWidth, blockHeight, flags, glyphs->dotSize, glyphs->dotGap);

@@ -1,6 +1,9 @@
-// The platform-free part of image decoding: the load tint and the copy of
-// locked pixels into the caller's buffer.
+// Image decoding past the front end's decoder: the copy of its pixels into a
+// buffer of our own under the load tint, and the message when there are none.
 #include "media/image.h"
+#include <stddef.h>
+#include "base/memory.h"
+#include "base/platform.h"
 
 Argb LoadTint = 0xFFFFFFFF;
 
@@ -28,4 +31,35 @@ int CopyImagePixels(Argb* dst, const Argb* src, uint32_t count, Argb tint) {
         }
     }
     return alphaSeen != 0;
+}
+
+DecodedImage DecodeImage(const wchar_t* name) {
+    DecodedImage image = {nullptr, 0, 0, 0};
+    ImagePixels held = {nullptr, 0, 0, 0};
+    const int opened = OpenImagePixels(name, &held);
+    if (opened < 0) return image;  // no decoder: already reported
+    // An image too large or oddly held is as useless as a missing one: same message.
+    if (opened == 0 || !held.firstRow || held.width <= 0 || held.height <= 0 ||
+        (uint64_t)held.width * (uint64_t)held.height > MAX_IMAGE_PIXELS) {
+        if (opened) CloseImagePixels();
+        ReportRuntimeError(L"BaseSPR : Load : JPG, GIF, PNG or BMP Resource Not Found");
+        return image;
+    }
+    const int32_t w = held.width, h = held.height;
+    Argb* pixels = (Argb*)AlignedAlloc16((unsigned)w * (unsigned)h * 4, 0);  // reports itself
+    if (pixels) {
+        // Rows are copied one by one, so any stride the decoder hands out is
+        // honoured; a row's alpha counts as varying when it differs from the image's first.
+        const uint8_t* row = held.firstRow;
+        const Argb firstAlpha = *(const Argb*)row & 0xFF000000u;
+        int varies = 0;
+        for (int32_t y = 0; y < h; y++, row += held.stride) {
+            const Argb* src = (const Argb*)row;
+            varies |= CopyImagePixels(pixels + (size_t)y * w, src, (uint32_t)w, LoadTint);
+            varies |= (src[0] & 0xFF000000u) != firstAlpha;
+        }
+        image = {pixels, w, h, varies};
+    }
+    CloseImagePixels();
+    return image;
 }

@@ -5,7 +5,7 @@
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
 #include "media/image.h"
-#include "shell/memory.h"
+#include "base/memory.h"
 #include "vector/shapes.h"
 
 static int32_t Clamp32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
@@ -19,10 +19,10 @@ SpriteRect PlaceRect(int x, int y, int w, int h, int flags, int dotSize, int dot
     }
     const int64_t W = canvas.viewWidth, H = canvas.viewHeight;
     int64_t left = x, top = y;
-    if ((flags & 0x30) == PLACE_RIGHT) left = W - x - wide;
-    else if ((flags & 0x30) == PLACE_HCENTER) left = W / 2 - wide / 2 + x;
-    if ((flags & 0xC0) == PLACE_BOTTOM) top = H - y - high;
-    else if ((flags & 0xC0) == PLACE_VCENTER) top = H / 2 - high / 2 + y;
+    if ((flags & PLACE_HORIZONTAL_MASK) == PLACE_RIGHT) left = W - x - wide;
+    else if ((flags & PLACE_HORIZONTAL_MASK) == PLACE_HCENTER) left = W / 2 - wide / 2 + x;
+    if ((flags & PLACE_VERTICAL_MASK) == PLACE_BOTTOM) top = H - y - high;
+    else if ((flags & PLACE_VERTICAL_MASK) == PLACE_VCENTER) top = H / 2 - high / 2 + y;
     return {Clamp32(left), Clamp32(top), Clamp32(left + wide - 1), Clamp32(top + high - 1)};
 }
 

@@ -4,11 +4,17 @@
 #include <stdint.h>
 #include "canvas/color.h"
 
+// Placement flags: the blend mode in the low bits, then one anchor per axis
+// (left and top when neither bit of the axis is set, or both).
 enum PlaceFlags : int32_t {
+    PLACE_MODE_MASK = 0x0F,
     PLACE_RIGHT = 0x10,
     PLACE_HCENTER = 0x20,
+    PLACE_HORIZONTAL_MASK = PLACE_RIGHT | PLACE_HCENTER,
     PLACE_BOTTOM = 0x40,
     PLACE_VCENTER = 0x80,
+    PLACE_VERTICAL_MASK = PLACE_BOTTOM | PLACE_VCENTER,
+    PLACE_CENTRED = PLACE_HCENTER | PLACE_VCENTER,
 };
 
 struct SpriteRect {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz/fuzz_*.cpp) with clang's libFuzzer, AddressSanitizer
-# and UBSan from the platform-free sources, in a build directory of their own,
-# and runs every target on its committed seed corpus (fuzz/corpus/<target>/)
+# Builds the fuzz targets (fuzz/fuzz_*.cpp, through CMake's UNDAREL_FUZZ) with
+# clang's libFuzzer, AddressSanitizer and UBSan, in a build directory of their
+# own, and runs every target on its committed seed corpus (fuzz/corpus/<target>/)
 # with a fixed seed:
 #   scripts/fuzz.sh            the short run of the test suite: RUNS inputs each
 #                              (UNDAREL_FUZZ_RUNS, default 6000; at most 20 s)
@@ -14,47 +14,20 @@ out=${UNDAREL_FUZZ_BUILD:-${UNDAREL_BUILD:-$here/build}/fuzz}
 seconds=${1:-}
 runs=${UNDAREL_FUZZ_RUNS:-6000}
 jobs=$(nproc)
-mkdir -p "$out/obj" "$out/corpus" "$out/artifacts" "$out/logs"
+mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
 
-# The platform-free module sources, the test canvas and fake platform, and
-# the fuzzers' own helpers; every *_win32.cpp stays out.
-sources=()
-for m in shell canvas vector media toy; do
-  for f in "$here/$m"/*.cpp; do
-    [[ -e $f && $f != *_win32.cpp ]] && sources+=("$f")
-  done
-done
-sources+=("$here/tests/support/fake_platform.cpp" "$here/tests/support/test_canvas.cpp")
-for f in "$here"/fuzz/*.cpp; do
-  [[ $(basename "$f") == fuzz_*.cpp && $(basename "$f") != fuzz_support.cpp ]] || sources+=("$f")
-done
+# CMake builds the targets (fuzz/CMakeLists.txt lists them): clang, libFuzzer,
+# ASan and UBSan over the core and the fakes.
+clang=$(command -v clang++-14 || command -v clang++)
+cmake -S "$here" -B "$out/build" -DUNDAREL_FUZZ=ON -DUNDAREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_C_COMPILER="${clang/clang++/clang}" >"$out/logs/cmake.log" 2>&1 ||
+  { tail -n 30 "$out/logs/cmake.log"; exit 1; }
+cmake --build "$out/build" -j"$jobs" >"$out/logs/build.log" 2>&1 || { tail -n 60 "$out/logs/build.log"; exit 1; }
 targets=()
 for f in "$here"/fuzz/fuzz_*.cpp; do
   [[ $(basename "$f") == fuzz_support.cpp ]] || targets+=("$(basename "$f" .cpp)")
 done
-
-# A makefile, so that a second run rebuilds only what changed.
-clang=$(command -v clang++-14 || command -v clang++)
-cxx="$clang -std=c++17 -O1 -g -msse2 -I$here -fno-omit-frame-pointer \
-  -fsanitize=address,undefined -fno-sanitize-recover=all"
-{
-  echo "objs :="
-  for f in "${sources[@]}"; do
-    o="$out/obj/$(echo "${f#$here/}" | tr / _).o"
-    echo "objs += $o"
-    echo "$o: $f"
-    printf '\t%s -fsanitize=fuzzer-no-link -MMD -c %s -o %s\n' "$cxx" "$f" "$o"
-  done
-  echo "$out/libundarel_fuzz.a: \$(objs)"
-  printf '\trm -f $@ && ar rcs $@ $^\n'
-  for t in "${targets[@]}"; do
-    echo "all: $out/$t"
-    echo "$out/$t: $here/fuzz/$t.cpp $out/libundarel_fuzz.a"
-    printf '\t%s -fsanitize=fuzzer -MMD -MF %s.d $< %s -o $@\n' "$cxx" "$out/obj/$t" "$out/libundarel_fuzz.a"
-  done
-  echo "-include $out/obj/*.d"
-} >"$out/Makefile"
-make -s -f "$out/Makefile" -j"$jobs" all
+ln -sf "${targets[@]/#/$out/build/fuzz/}" "$out/"
 
 # All targets side by side; each writes its log, the summary reads them.
 run_one() {

@@ -1,13 +1,7 @@
 // The keyboard pass of a frame. Every control acts when its key comes up.
 #include "toy/toy.h"
-#include "shell/input.h"
+#include "base/input.h"
 #include "toy/field.h"
-
-static const int KEY_ENTER = 13;
-static const int KEY_ESCAPE = 27;
-static const int KEY_SPACE = 32;
-static const int KEY_F1 = 112;
-static const int KEY_QUOTE = 222;  // VK_OEM_7
 
 // Of several keys released since the last reset, the last in each table wins.
 static const struct { int key; int radius; } BRUSH_SIZES[] = {{'1', 7}, {'2', 11}, {'3', 17}, {'4', 25}};
@@ -17,15 +11,15 @@ static const struct { int key; float force; } BRUSH_FORCES[] = {
 void ToyControls(int force) {
     volatile int32_t* released = inputState.keyReleased;
     if (!force && !inputState.keyEvent) return;
-    if (released[KEY_ENTER]) colorScheme = (colorScheme + 1) % 3;
-    if (released[KEY_QUOTE]) colorScheme = (colorScheme + 2) % 3;
+    if (released[KEY_ENTER]) toyState.colorScheme = (toyState.colorScheme + 1) % 3;
+    if (released[KEY_QUOTE]) toyState.colorScheme = (toyState.colorScheme + 2) % 3;
     if (released[KEY_SPACE]) waveField.showDots = 1 - waveField.showDots;
-    BuildRowColors(COLOR_SCHEMES[colorScheme].first, COLOR_SCHEMES[colorScheme].last);
+    BuildRowColors(COLOR_SCHEMES[toyState.colorScheme].first, COLOR_SCHEMES[toyState.colorScheme].last);
     for (const auto& size : BRUSH_SIZES)
-        if (released[size.key]) brushRadius = size.radius;
+        if (released[size.key]) toyState.brushRadius = size.radius;
     for (const auto& f : BRUSH_FORCES)
         if (released[f.key]) waveField.brushForce = f.force;
-    if (released[KEY_F1]) helpVisible = !helpVisible;
-    exitRequested = released[KEY_ESCAPE] ? 1 : 0;
+    if (released[KEY_F1]) toyState.helpVisible = !toyState.helpVisible;
+    toyState.exitRequested = released[KEY_ESCAPE] ? 1 : 0;
     ResetInput();
 }

@@ -7,13 +7,9 @@
 #include <emmintrin.h>
 #include <math.h>
 #include "canvas/canvas.h"
-#include "shell/memory.h"
+#include "base/memory.h"
 
-WaveField waveField = {
-    0, 0, 0, 1,
-    0.0f, 3.75f, 0.025f, 0.025f, 11.0f, 0.75f, 0.97f,
-    nullptr, nullptr, nullptr,
-};
+WaveField waveField;
 
 // i mod n as a number from 0 to n - 1, also for negative i.
 static inline int Wrap(int i, int n) {

@@ -9,20 +9,20 @@ const int COLUMN_SPACING = 8;  // pixels between two masses of a string
 const int ROW_SPACING = 32;    // pixels between the rest lines of two strings
 
 struct WaveField {
-    int32_t columns;         // masses per string: viewWidth / 8 + 1
-    int32_t rows;            // strings: viewHeight / 32 - 1, never below 0
-    int32_t topRowY;         // viewport y of row 0's rest line
-    int32_t showDots;
-    float restLevel;
-    float maxBrushVelocity;
-    float springConstant;
-    float couplingConstant;
-    float reach;             // neighbours along a string; across: reach * 0.25
-    float brushForce;
-    float damping;
-    float* heights;          // rows * columns, row-major; positive is up
-    float* velocities;       // same shape, height units per frame
-    Argb* rowColors;         // rows + 1 fill colours
+    int32_t columns = 0;          // masses per string: viewWidth / 8 + 1
+    int32_t rows = 0;             // strings: viewHeight / 32 - 1, never below 0
+    int32_t topRowY = 0;          // viewport y of row 0's rest line
+    int32_t showDots = 1;
+    float restLevel = 0.0f;
+    float maxBrushVelocity = 3.75f;
+    float springConstant = 0.025f;
+    float couplingConstant = 0.025f;
+    float reach = 11.0f;          // neighbours along a string; across: reach * 0.25
+    float brushForce = 0.75f;
+    float damping = 0.97f;
+    float* heights = nullptr;     // rows * columns, row-major; positive is up
+    float* velocities = nullptr;  // same shape, height units per frame
+    Argb* rowColors = nullptr;    // rows + 1 fill colours
 };
 
 extern WaveField waveField;

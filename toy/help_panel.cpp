@@ -18,7 +18,7 @@ static const int PANEL_WIDTH = 208;
 static const int PANEL_HEIGHT = 250;
 static const float PANEL_RADIUS = 20.0f;
 static const Argb PANEL_COLOR = 0xFF323232u;  // multiplies the waves down to about a fifth
-static const int TEXT_FLAGS = 163;            // BLEND_ADD, centred both ways, lines left-aligned
+static const int TEXT_FLAGS = PLACE_CENTRED | BLEND_ADD;  // lines left-aligned
 
 void DrawHelpPanel() {
     int left = (canvas.viewWidth - PANEL_WIDTH) / 2;
@@ -27,7 +27,7 @@ void DrawHelpPanel() {
     int bottom = canvas.viewMaxY - top;
     FillRoundedRect((float)left, (float)top, (float)right, (float)bottom, PANEL_RADIUS, PANEL_COLOR, BLEND_MUL);
     // Without its font (the allocation failed) the panel shows no text.
-    if (!helpFont) return;
-    helpFont->SetText(0, 0, TEXT_FLAGS, HELP_TEXT);
-    helpFont->RenderText();
+    if (!toyState.helpFont) return;
+    toyState.helpFont->SetText(0, 0, TEXT_FLAGS, HELP_TEXT);
+    toyState.helpFont->RenderText();
 }

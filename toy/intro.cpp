@@ -5,10 +5,10 @@
 #include "canvas/canvas.h"
 #include "media/image.h"
 #include "media/sprite.h"
-#include "shell/pacer.h"
+#include "base/platform.h"
 
-static const int FLAGS_CENTRED = 161;       // copy, centred both ways
-static const int FLAGS_BOTTOM_CENTRE = 97;  // copy, centred horizontally, bottom anchored
+static const int FLAGS_CENTRED = PLACE_CENTRED | BLEND_COPY;
+static const int FLAGS_BOTTOM_CENTRE = PLACE_HCENTER | PLACE_BOTTOM | BLEND_COPY;
 static const int FLAGS_TOP_CENTRE = 33;     // copy, centred horizontally, top at y
 static const Argb URL_TINT = 0xFFAAAAAAu;
 

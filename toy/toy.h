@@ -15,20 +15,33 @@ struct ColorScheme {
 };
 extern const ColorScheme COLOR_SCHEMES[3];
 
-// Toy state; brushActive is written by the mouse hooks on the main thread.
-extern volatile int32_t brushActive;
-extern int32_t brushRadius;
-extern int32_t colorScheme;
-extern int32_t helpVisible;
-extern int32_t exitRequested;
-extern BitmapFont* helpFont;
+// The toy's state; brushActive is written by the mouse hooks on the event thread.
+struct ToyState {
+    volatile int32_t brushActive = 0;
+    int32_t brushRadius = 17;
+    int32_t colorScheme = 0;
+    int32_t helpVisible = 0;
+    int32_t exitRequested = 0;
+    BitmapFont* helpFont = nullptr;
+};
+
+extern ToyState toyState;
 
 extern const char HELP_TEXT[];
 
+// The main routine for a thread that may block: ToyStart, frames until Esc, ToyEnd.
 void ToyMain();
+// Start-up for a front end that cannot block, in two halves: ToyShowIntro
+// presents the intro and arms its timer (exitRequested is set when nothing can
+// run); once IntroShowing() is 0, ToyBeginPlay loads the font and the field.
+void ToyShowIntro();
+void ToyBeginPlay();
+// Both halves, waiting out the intro between them.
 void ToyStart();
 // One frame without its presentation: multiply, controls, brush, field, bands, help.
 void ToyFrame();
+// Frees the font and the back buffer.
+void ToyEnd();
 void ToyControls(int force);
 void BuildRowColors(Argb first, Argb last);
 void DrawWaveField();
@@ -37,7 +50,8 @@ void PaintIntro();
 void OnLeftButtonDown();
 void OnLeftButtonUp();
 
-// Windows side (program only; the tests supply their own).
-void RaiseMainWindow();
-void PaintPreview();
+// The framework's start-up steps before the application registers (every
+// front end, first thing).
+void StartFramework();
+// Registers the toy with the shell (title, size, routine, help, intro).
 void RegisterToy();

@@ -1,28 +1,25 @@
-// The toy's main routine on the process thread: start-up, the frame loop, and
-// the end. The two mouse hooks run on the main thread and only write brushActive.
+// The toy's main routine: start-up, the frame loop, and the end. ToyMain runs
+// them on a thread that may block; a front end that cannot block calls the
+// steps itself, one frame at a time. The two mouse hooks run on the event
+// thread and only write toyState.brushActive.
 #include "toy/toy.h"
 #include <new>
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
 #include "media/font.h"
-#include "shell/hooks.h"
-#include "shell/input.h"
-#include "shell/pacer.h"
-#include "shell/runtime_error.h"
-#include "shell/timers.h"
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/pacer.h"
+#include "base/platform.h"
+#include "base/timers.h"
 #include "toy/field.h"
 
-volatile int32_t brushActive = 0;
-int32_t brushRadius = 17;
-int32_t colorScheme = 0;
-int32_t helpVisible = 0;
-int32_t exitRequested = 0;
-BitmapFont* helpFont = nullptr;
+ToyState toyState;
 
-void OnLeftButtonDown() { brushActive = 1; }
-void OnLeftButtonUp() { brushActive = 0; }
+void OnLeftButtonDown() { toyState.brushActive = 1; }
+void OnLeftButtonUp() { toyState.brushActive = 0; }
 
-void ToyStart() {
+void ToyShowIntro() {
     SetFrameRate(-1, nullptr);
     framePacer.enabled = 1;
     // Draws and presents the intro screen and arms the intro timer.
@@ -30,12 +27,14 @@ void ToyStart() {
     if (!canvas.pixels) {
         // No back buffer to draw into: nothing of the toy can run.
         ReportRuntimeError(L"Out of memory");
-        exitRequested = 1;
+        toyState.exitRequested = 1;
         return;
     }
     RaiseMainWindow();
-    WaitIntro();
-    helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+}
+
+void ToyBeginPlay() {
+    toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
     appHooks.onLeftButtonDown = OnLeftButtonDown;
@@ -48,20 +47,31 @@ void ToyFrame() {
     // Darkens whatever the bands below do not cover again.
     FillRectangle({0, 0, canvas.width - 1, canvas.height - 1}, 0xFF787878u, BLEND_MUL);
     ToyControls(0);
-    if (brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, brushRadius);
+    if (toyState.brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
     StepWaveField();
     DrawWaveField();
-    if (helpVisible) DrawHelpPanel();
+    if (toyState.helpVisible) DrawHelpPanel();
+}
+
+void ToyStart() {
+    ToyShowIntro();
+    if (toyState.exitRequested) return;
+    WaitIntro();
+    ToyBeginPlay();
+}
+
+void ToyEnd() {
+    delete toyState.helpFont;
+    toyState.helpFont = nullptr;
+    ShutdownGraphics();
 }
 
 void ToyMain() {
     ToyStart();
     // Esc released during the intro ends the run without a frame.
-    while (!exitRequested) {
+    while (!toyState.exitRequested) {
         ToyFrame();
         PresentFrame();
     }
-    delete helpFont;
-    helpFont = nullptr;
-    ShutdownGraphics();
+    ToyEnd();
 }

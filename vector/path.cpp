@@ -4,7 +4,7 @@
 // PathFill sweeps them all together under the even-odd rule.
 //
 // The rasterizer multiplies 24.8 differences by 256 in 32 bits, which holds
-// for coordinates within +-16000 pixels of the viewport origin. A subpath reaching beyond is clipped in double
+// for coordinates within +-PATH_EXACT_RANGE pixels of the viewport origin. A subpath reaching beyond is clipped in double
 // precision to that square first: outside pieces are pressed onto its border,
 // left and right as vertical edges (their cover still reaches the pixels to the
 // right), above and below as horizontal ones (which add nothing), so every
@@ -13,9 +13,9 @@
 #include "vector/path.h"
 #include <math.h>
 #include <stdlib.h>
-#include "shell/memory.h"
+#include "base/memory.h"
 #include "canvas/canvas.h"
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include "vector/rasterizer.h"
 
 struct PathPoint {
@@ -23,17 +23,16 @@ struct PathPoint {
 };
 
 struct SubpathBuffer {
-    PathPoint* points;
-    int32_t count;
-    int32_t capacity;
-    float minX, minY, maxX, maxY;
-    int32_t pending;
-    int32_t invalid;  // a point was not finite or could not be stored
+    PathPoint* points = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    float minX = 100000.0f, minY = 100000.0f, maxX = -100000.0f, maxY = -100000.0f;
+    int32_t pending = 0;
+    int32_t invalid = 0;  // a point was not finite or could not be stored
 };
 
-static SubpathBuffer subpath = {nullptr, 0, 0, 100000.0f, 100000.0f, -100000.0f, -100000.0f, 0, 0};
+static SubpathBuffer subpath;
 
-static const float SAFE_LIMIT = 16000.0f;
 static const uint32_t POINT_GRANULARITY = 4096;
 
 static void AppendPoint(float x, float y) {
@@ -70,7 +69,7 @@ void PathLineTo(float x, float y) { AppendPoint(x, y); }
 static inline int32_t FixedFromFloat(float v) { return (int32_t)((v + 0.5f) * 256.0f); }
 
 static inline double Clamp(double v) {
-    return v < -SAFE_LIMIT ? -SAFE_LIMIT : v > SAFE_LIMIT ? SAFE_LIMIT : v;
+    return v < -PATH_EXACT_RANGE ? -PATH_EXACT_RANGE : v > PATH_EXACT_RANGE ? PATH_EXACT_RANGE : v;
 }
 
 // Adds the edge's crossing of the line v = limit (if it crosses it strictly
@@ -93,10 +92,10 @@ static void AddClippedEdge(PathPoint from, PathPoint to) {
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     double t[4];
     int n = 0;
-    AddCrossing(x0, x1, -SAFE_LIMIT, t, &n);
-    AddCrossing(x0, x1, SAFE_LIMIT, t, &n);
-    AddCrossing(y0, y1, -SAFE_LIMIT, t, &n);
-    AddCrossing(y0, y1, SAFE_LIMIT, t, &n);
+    AddCrossing(x0, x1, -PATH_EXACT_RANGE, t, &n);
+    AddCrossing(x0, x1, PATH_EXACT_RANGE, t, &n);
+    AddCrossing(y0, y1, -PATH_EXACT_RANGE, t, &n);
+    AddCrossing(y0, y1, PATH_EXACT_RANGE, t, &n);
     for (int i = 0; i < n; i++) {
         double x = Clamp(x0 + (x1 - x0) * t[i]);
         double y = Clamp(y0 + (y1 - y0) * t[i]);
@@ -111,7 +110,7 @@ void FlushSubpath() {
                   s.maxY < -0.5f || s.minY > canvas.viewEdgeY;
     if (!discard) {
         const PathPoint* p = s.points;
-        if (s.minX >= -SAFE_LIMIT && s.maxX <= SAFE_LIMIT && s.minY >= -SAFE_LIMIT && s.maxY <= SAFE_LIMIT) {
+        if (s.minX >= -PATH_EXACT_RANGE && s.maxX <= PATH_EXACT_RANGE && s.minY >= -PATH_EXACT_RANGE && s.maxY <= PATH_EXACT_RANGE) {
             // Each further point: skipped when it repeats the current one,
             // otherwise an edge to it.
             BeginSubpath(FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));

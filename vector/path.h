@@ -4,6 +4,10 @@
 #include <stdint.h>
 #include "canvas/color.h"
 
+// Within +-PATH_EXACT_RANGE pixels of the viewport origin every vertex keeps its
+// exact 24.8 place; a subpath reaching beyond is clipped to that square first.
+const float PATH_EXACT_RANGE = 16000.0f;
+
 void PathMoveTo(float x, float y);
 void PathLineTo(float x, float y);
 void PathFill(Argb colour, int mode);

@@ -39,27 +39,45 @@ const uint32_t COVERAGE_RUNS_STEP = 1280;
 const int32_t MAX_RUN_LENGTH = 4095;
 
 struct PolygonRasterizer {
-    int32_t minColumn, maxColumn;
-    uint32_t blocksAllocated;
-    uint32_t blockTableCapacity;
-    uint32_t blocksInUse;
-    uint32_t cellCount;
-    Cell** blockTable;
-    Cell* nextCell;
-    Cell** sortedCells;
-    uint32_t sortedCapacity;
+    int32_t minColumn = 2147483647, maxColumn = -2147483647;
+    uint32_t blocksAllocated = 0;
+    uint32_t blockTableCapacity = 0;
+    uint32_t blocksInUse = 0;
+    uint32_t cellCount = 0;
+    Cell** blockTable = nullptr;
+    Cell* nextCell = nullptr;
+    Cell** sortedCells = nullptr;
+    uint32_t sortedCapacity = 0;
     // Sort entries beside sortedCells (same capacity): the key in the high half,
     // biased so that unsigned order is signed key order, the cell's storage
     // index in the low half. The sort compares them without touching the cells.
-    uint64_t* sortKeys;
-    Cell current;
-    int32_t currentX, currentY;
-    int32_t startX, startY;
-    int32_t subpathOpen;
-    int32_t accumulating;
-    int32_t outOfMemory;  // an array could not grow: the polygon is skipped
-    CoverageRow row;
-    CoverageGamma gamma;
+    uint64_t* sortKeys = nullptr;
+    Cell current = {32767, 32767, 0x7fff7fff, 0, 0};  // no cell yet
+    int32_t currentX = 0, currentY = 0;
+    int32_t startX = 0, startY = 0;
+    int32_t subpathOpen = 0;
+    int32_t accumulating = 1;
+    int32_t outOfMemory = 0;  // an array could not grow: the polygon is skipped
+    CoverageRow row = {0, 32767, 0, nullptr};
+    // Coverage 0..255 through the gamma curve the fill draws with.
+    CoverageGamma gamma = {
+        0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,
+        9, 10, 10, 11, 11, 12, 13, 13, 14, 14, 15, 16, 16, 17, 18, 18,
+        19, 19, 20, 21, 21, 22, 22, 23, 24, 24, 25, 25, 26, 27, 27, 28,
+        29, 29, 30, 30, 31, 32, 32, 33, 34, 34, 35, 36, 36, 37, 37, 38,
+        39, 39, 40, 41, 41, 42, 43, 43, 44, 45, 45, 46, 47, 47, 48, 49,
+        49, 50, 51, 51, 52, 53, 53, 54, 55, 55, 56, 57, 57, 58, 59, 60,
+        60, 61, 62, 62, 63, 64, 65, 65, 66, 67, 68, 68, 69, 70, 71, 71,
+        72, 73, 74, 74, 75, 76, 77, 78, 78, 79, 80, 81, 82, 83, 83, 84,
+        85, 86, 87, 88, 89, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99,
+        100, 101, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 114, 115,
+        116, 117, 118, 119, 120, 121, 122, 123, 124, 126, 127, 128, 129, 130, 131, 132,
+        134, 135, 136, 137, 139, 140, 141, 142, 144, 145, 146, 147, 149, 150, 151, 153,
+        154, 155, 157, 158, 159, 161, 162, 164, 165, 166, 168, 169, 171, 172, 174, 175,
+        177, 178, 180, 181, 183, 184, 186, 188, 189, 191, 192, 194, 195, 197, 199, 200,
+        202, 204, 205, 207, 209, 210, 212, 214, 215, 217, 219, 220, 222, 224, 225, 227,
+        229, 230, 232, 234, 236, 237, 239, 241, 242, 244, 246, 248, 249, 251, 253, 255,
+    };
 };
 
 extern PolygonRasterizer rasterizer;

@@ -1,32 +1,9 @@
-// The blend rules written out again for the tests, straight from the table of
-// modes and independent of the kernels' own scalar rules.
+// Helpers of the blend sweeps over the reference rules: a lookup table per
+// alpha, pseudo-random pixels and the mode values worth sweeping.
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
-
-// One byte: d destination, s source, a source alpha.
-inline int ReferenceByte(int mode, int d, int s, int a) {
-    switch (mode) {
-        case BLEND_ALPHA: return (256 * d + (s - d) * a) / 256;  // never negative
-        case BLEND_ADD: return d + s < 255 ? d + s : 255;
-        case BLEND_SUB: return d - s > 0 ? d - s : 0;
-        case BLEND_MUL: return d * s / 256;
-        case BLEND_AVG: return (d + s + 1) / 2;
-        case BLEND_AVG_SRC: { int t = (d + s + 1) / 2; return (t + s + 1) / 2; }
-        case BLEND_AVG_DST: { int t = (d + s + 1) / 2; return (t + d + 1) / 2; }
-        case BLEND_MAX: return d > s ? d : s;
-        case BLEND_SCREEN: return 255 - (255 - d) * (255 - s) / 256;
-        default: return s;  // BLEND_COPY and every value outside 1..10
-    }
-}
-
-inline Argb ReferencePixel(int mode, Argb d, Argb s) {
-    int a = (int)(s >> 24);
-    Argb r = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        r |= (Argb)ReferenceByte(mode, (int)(d >> shift & 255), (int)(s >> shift & 255), a) << shift;
-    return r;
-}
+#include "tests/support/reference_rules.h"
 
 // A table of one byte per (d, s) for one alpha: the sweeps look results up here.
 struct ReferenceTable {

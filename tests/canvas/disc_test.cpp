@@ -7,43 +7,11 @@
 #include <stdint.h>
 #include <vector>
 #include "canvas/canvas.h"
+#include "tests/support/reference_rules.h"
 #include "tests/support/test_canvas.h"
 
 namespace {
 
-uint32_t Byte(Argb v, int channel) { return v >> (8 * channel) & 255; }
-
-// The mode whose rules a disc follows: the whole value counts.
-int DiscRule(int32_t mode) {
-    return mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 10 ? mode : 1;
-}
-
-// Full-strength rule of the mode's run kernel.
-uint32_t FullByte(int rule, uint32_t d, uint32_t s, uint32_t A) {
-    switch (rule) {
-        case 2: return (d * (256 - A) + s * A) / 256;
-        case 3: return d + s > 255 ? 255 : d + s;
-        case 4: return d > s ? d - s : 0;
-        case 5: return d * s / 256;
-        case 10: return 255 - (255 - d) * (255 - s) / 256;
-        default: return s;
-    }
-}
-
-// Edge pixel at coverage c; alphaDivisor is 256 or 255 for BLEND_ALPHA's scale.
-uint32_t EdgeByte(int rule, int ch, uint32_t d, uint32_t s, uint32_t A, uint32_t c, uint32_t alphaDivisor) {
-    switch (rule) {
-        case 2: {
-            uint32_t a = A * c / alphaDivisor;
-            return (d * (256 - a) + s * a) / 256;
-        }
-        case 3: return FullByte(3, d, s * c / 256, 0);
-        case 4: return FullByte(4, d, s * c / 256, 0);
-        case 5: return d * (ch < 3 ? (255 * (256 - c) + s * c) / 256 : A * c / 256) / 256;
-        case 10: return FullByte(10, d, s * c / 256, 0);
-        default: return (d * (256 - c) + s * c) / 256;
-    }
-}
 
 enum WriteKind { FULL, EDGE, EDGE_256 };  // EDGE_256: the alpha scale divides by 256
 
@@ -137,15 +105,8 @@ void ModelDisc(DiscModel& m, int64_t cx, int64_t cy, float r) {
 
 Argb ExpectedPixel(int32_t mode, Argb d, Argb colour, const ModelCell& c) {
     if (c.count == 0) return d;
-    int rule = DiscRule(mode);
-    Argb r = 0;
-    for (int ch = 0; ch < 4; ch++) {
-        uint32_t v = c.kind == FULL ? FullByte(rule, Byte(d, ch), Byte(colour, ch), colour >> 24)
-                                    : EdgeByte(rule, ch, Byte(d, ch), Byte(colour, ch), colour >> 24, c.coverage,
-                                               c.kind == EDGE ? 255 : 256);
-        r |= v << (8 * ch);
-    }
-    return r;
+    if (c.kind == FULL) return ReferencePixel(CoverageRuleOf(mode), d, colour);
+    return CoveragePixel(mode, c.kind == EDGE ? ALPHA_BY_255 : PIXEL_WRITER, d, colour, c.coverage);
 }
 
 // A background whose bytes vary from pixel to pixel, by world position.
@@ -314,7 +275,7 @@ TEST_F(Disc, EveryPixelWrittenOnce) {
                 ModelDisc(m, cx, cy, r);
                 for (int y = 0; y < 32; y++)
                     for (int x = 0; x < 40; x++)
-                        ASSERT_EQ(Byte(PixelAt(x, y), 0), 128u - (uint32_t)m.At(x, y).count)
+                        ASSERT_EQ(ByteOf(PixelAt(x, y), 0), 128u - (uint32_t)m.At(x, y).count)
                             << "r " << r << " centre " << cx << "," << cy << " at " << x << "," << y;
                 ASSERT_TRUE(GuardsIntact());
             }

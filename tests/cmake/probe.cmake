@@ -1,10 +1,10 @@
-# The shell's end-to-end fixture: the real platform layer with a stand-in
+# The shell's end-to-end fixture: the real Windows front end with a stand-in
 # application (tests/probe), driven by tests/e2e/test_shell_*.py. It carries no
 # resources, so it also runs the shell's fallback to the standard icon.
 if(WIN32)
   add_executable(undarel_probe WIN32 ${CMAKE_SOURCE_DIR}/tests/probe/probe_main.cpp)
-  # WinMain lives in the platform library: take all of it.
-  target_link_libraries(undarel_probe PRIVATE -Wl,--whole-archive platform -Wl,--no-whole-archive platform)
+  # WinMain and the seam live in the front end: take all of it.
+  target_link_libraries(undarel_probe PRIVATE -Wl,--whole-archive win32 -Wl,--no-whole-archive toy win32)
 endif()
 if(WIN32)
   set_target_properties(undarel_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -90,7 +90,7 @@ TEST_F(FontTest, MeasureTextCases) {
 TEST_F(FontTest, TheHelpTextMeasuresAndPlacesAsThePanelNeedsAndDrawsInside) {
     ASSERT_EQ(strlen(HELP_TEXT), 431u);
     BitmapFont font(L"TYPE_EN_RU");
-    font.SetText(0, 0, 163, HELP_TEXT);
+    font.SetText(0, 0, PLACE_CENTRED | BLEND_ADD, HELP_TEXT);
     EXPECT_EQ(font.blockWidth, 157);
     EXPECT_EQ(font.blockHeight, 200);
     EXPECT_EQ(font.lineCount, 20);
@@ -192,7 +192,7 @@ TEST_F(FontTest, TextEndsAtItsTwoHundredFiftySixthLineFeedInMeasureAndRender) {
 TEST_F(FontTest, SetTextWithoutFlagsOrTextKeepsTheLastBlock) {
     BitmapFont font(L"TYPE_EN_RU");
     EXPECT_EQ(font.flags, -1);
-    font.SetText(0, 0, 163, "AB");
+    font.SetText(0, 0, PLACE_CENTRED | BLEND_ADD, "AB");
     SpriteRect r = font.rect;
     font.SetText(5, 6, 0, "ABCDEF");  // stored, neither measured nor placed
     EXPECT_STREQ(font.text, "ABCDEF");
@@ -219,7 +219,7 @@ TEST_F(FontTest, AMissingOrUnusableFontDrawsNothing) {
         }
         EXPECT_EQ(font.cellWidth, 0);
         EXPECT_EQ(font.cellHeight, 0);
-        font.SetText(0, 0, 163, "AB\nCD");
+        font.SetText(0, 0, PLACE_CENTRED | BLEND_ADD, "AB\nCD");
         font.RenderText();
         EXPECT_EQ(font.blockWidth, 1);  // every advance 0: one spacing between two glyphs
         EXPECT_EQ(ChangedOutsideViewport(0), 0);

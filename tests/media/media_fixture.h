@@ -6,6 +6,7 @@
 #include "media/image.h"
 #include "tests/support/fake_images.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/reference_rules.h"
 #include "tests/support/test_canvas.h"
 
 const wchar_t* const MISSING_IMAGE = L"BaseSPR : Load : JPG, GIF, PNG or BMP Resource Not Found";
@@ -20,16 +21,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(GuardsIntact());
-        EXPECT_EQ(gdiplusUse.useCount, 0);
+        EXPECT_EQ(fakeImages.held, 0);
         ReleaseBackBuffer();
     }
 };
-
-// The per-byte rules the sprite draws with, stated on their own.
-inline Argb PerByte(Argb d, Argb s, int (*rule)(int d, int s, int a)) {
-    Argb out = 0;
-    for (int k = 0; k < 32; k += 8) out |= (Argb)rule(d >> k & 255, s >> k & 255, s >> 24) << k;
-    return out;
-}
-inline int AlphaRule(int d, int s, int a) { return (d * (256 - a) + s * a) / 256; }
-inline int AddRule(int d, int s, int) { return d + s > 255 ? 255 : d + s; }

@@ -4,7 +4,7 @@
 #include <vector>
 #include "canvas/rect_draw.h"
 #include "media/sprite.h"
-#include "shell/memory.h"
+#include "base/memory.h"
 #include "tests/media/media_fixture.h"
 
 using SpriteTest = MediaTest;
@@ -17,12 +17,12 @@ static std::vector<Argb> Pattern(int w, int h, Argb alpha = 0xFF000000u) {
 
 TEST_F(SpriteTest, PlaceRectAnchorsOnTheViewport) {
     struct Case { int x, y, w, h, flags, dotSize, dotGap; SpriteRect expect; } cases[] = {
-        {0, 0, 655, 214, 161, 0, 1, {185, 277, 839, 490}},   // the logo: centred both ways
-        {0, 12, 152, 13, 97, 0, 1, {436, 743, 587, 755}},    // information line: 12 above the bottom
+        {0, 0, 655, 214, PLACE_CENTRED | BLEND_COPY, 0, 1, {185, 277, 839, 490}},   // the logo: centred both ways
+        {0, 12, 152, 13, PLACE_HCENTER | PLACE_BOTTOM | BLEND_COPY, 0, 1, {436, 743, 587, 755}},    // information line: 12 above the bottom
         {0, 506, 108, 13, 33, 1, 1, {405, 506, 619, 530}},   // address line as dots: 215 x 25
         {0, 0, 108, 13, 0, 2, 3, {0, 0, 536, 61}},           // 108 * 5 - 3, 13 * 5 - 3
-        {7, 9, 10, 20, 0x30, 0, 1, {7, 9, 16, 28}},          // both horizontal bits: left edge
-        {7, 9, 10, 20, 0xC0, 0, 1, {7, 9, 16, 28}},          // both vertical bits: top edge
+        {7, 9, 10, 20, PLACE_HORIZONTAL_MASK, 0, 1, {7, 9, 16, 28}},          // both horizontal bits: left edge
+        {7, 9, 10, 20, PLACE_VERTICAL_MASK, 0, 1, {7, 9, 16, 28}},          // both vertical bits: top edge
         {7, 9, 10, 20, 0xF0, 0, 1, {7, 9, 16, 28}},
         {7, 9, 10, 20, PLACE_RIGHT | PLACE_BOTTOM, 0, 1, {1007, 739, 1016, 758}},
         {-5, -3, 11, 7, PLACE_HCENTER | PLACE_VCENTER, 0, 1, {502, 378, 512, 384}},  // halves truncate: 5, 3
@@ -39,7 +39,7 @@ TEST_F(SpriteTest, PlaceRectAnchorsOnTheViewport) {
 
 TEST_F(SpriteTest, PlaceRectUsesTheViewportNotTheCanvas) {
     SetViewport(100, 50, 299, 149);  // 200 x 100
-    SpriteRect r = PlaceRect(0, 0, 20, 10, 161, 0, 1);
+    SpriteRect r = PlaceRect(0, 0, 20, 10, PLACE_CENTRED | BLEND_COPY, 0, 1);
     EXPECT_EQ(r.left, 90);
     EXPECT_EQ(r.top, 45);
     r = PlaceRect(4, 6, 20, 10, PLACE_RIGHT | PLACE_BOTTOM, 0, 1);
@@ -57,7 +57,8 @@ TEST_F(SpriteTest, ModeRuleBlendsOnlyImagesWithVaryingAlpha) {
     RegisterFakeImage(L"opaque", Pattern(2, 2), 2, 2);
     RegisterFakeImage(L"holes", {0xFF000000, 0x80000000, 0, 0xFF000000}, 2, 2);
     struct Case { const wchar_t* name; int flags, expect; } cases[] = {
-        {L"opaque", 161, BLEND_COPY}, {L"holes", 161, BLEND_ALPHA}, {L"holes", 0xA3, BLEND_ADD},
+        {L"opaque", PLACE_CENTRED | BLEND_COPY, BLEND_COPY}, {L"holes", PLACE_CENTRED | BLEND_COPY, BLEND_ALPHA},
+        {L"holes", PLACE_CENTRED | BLEND_ADD, BLEND_ADD},
         {L"opaque", 0xA2, BLEND_ALPHA}, {L"holes", 0x1A, BLEND_SCREEN}, {L"holes", 0x10, 0},
     };
     for (const Case& c : cases) {
@@ -101,7 +102,7 @@ TEST_F(SpriteTest, AMissingImageLeavesAnEmptySpriteThatDrawsNothing) {
     EXPECT_EQ(s.pixels, nullptr);
     EXPECT_EQ(s.width, 0);
     EXPECT_EQ(s.height, 0);
-    EXPECT_EQ(s.Place(10, 10, 161), 0);
+    EXPECT_EQ(s.Place(10, 10, PLACE_CENTRED | BLEND_COPY), 0);
     EXPECT_EQ(s.rect.left, 0);
     EXPECT_EQ(s.rect.right, 0);
     s.Draw(-1);
@@ -137,7 +138,7 @@ TEST_F(SpriteTest, DrawCopiesAtTheRectAndDrawMinusOneKeepsPlacesMode) {
     s.Place(20, 30, 3);
     s.Draw(-1);
     for (int i = 0; i < 15; i++)
-        EXPECT_EQ(PixelAt(20 + i % 5, 30 + i / 5), PerByte(img[i], img[i], AddRule));
+        EXPECT_EQ(PixelAt(20 + i % 5, 30 + i / 5), ReferencePixel(BLEND_ADD, img[i], img[i]));
 }
 
 TEST_F(SpriteTest, FlagsOneOnATransparentSpriteBlends) {
@@ -148,7 +149,7 @@ TEST_F(SpriteTest, FlagsOneOnATransparentSpriteBlends) {
     ASSERT_TRUE(s.alphaVaries);
     s.Place(100, 100, 1);
     s.Draw(-1);
-    for (int x = 0; x < 3; x++) EXPECT_EQ(PixelAt(100 + x, 100), PerByte(0xFF204060, img[x], AlphaRule));
+    for (int x = 0; x < 3; x++) EXPECT_EQ(PixelAt(100 + x, 100), ReferencePixel(BLEND_ALPHA, 0xFF204060, img[x]));
 }
 
 TEST_F(SpriteTest, DrawClipsToTheViewport) {
@@ -190,12 +191,11 @@ TEST_F(SpriteTest, ADotMatrixPutsEachPixelTwoApart) {
     EXPECT_EQ(s.rect.bottom - s.rect.top + 1, 5);
     s.Draw(-1);
     // A disc of diameter 1 covers its pixel fully: copy at coverage 255.
-    auto copy255 = [](int d, int s, int) { return (d + 255 * s) / 256; };
     for (int y = 58; y < 70; y++)
         for (int x = 48; x < 62; x++) {
             int j = x - 51, i = y - 61;
             bool dot = j >= 0 && i >= 0 && j % 2 == 0 && i % 2 == 0 && j / 2 < 4 && i / 2 < 3;
-            EXPECT_EQ(PixelAt(x, y), dot ? PerByte(0, img[i / 2 * 4 + j / 2], copy255) : 0u) << x << "," << y;
+            EXPECT_EQ(PixelAt(x, y), dot ? CoveragePixel(BLEND_COPY, PIXEL_WRITER, 0, img[i / 2 * 4 + j / 2], 255) : 0u) << x << "," << y;
         }
 }
 

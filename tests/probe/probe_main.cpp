@@ -19,14 +19,14 @@
 #include <wchar.h>
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
-#include "shell/hooks.h"
-#include "shell/input.h"
-#include "shell/memory.h"
-#include "shell/runtime_error.h"
-#include "shell/pacer.h"
-#include "shell/settings.h"
-#include "shell/timers.h"
-#include "shell/window.h"
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/memory.h"
+#include "base/platform.h"
+#include "base/pacer.h"
+#include "base/settings.h"
+#include "base/timers.h"
+#include "win32/window_win32.h"
 
 static wchar_t routine[32];
 static wchar_t reportPath[MAX_PATH];

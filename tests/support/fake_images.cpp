@@ -4,12 +4,9 @@
 #include <wctype.h>
 #include <algorithm>
 #include <string>
-#include "media/image.h"
-#include "shell/memory.h"
-#include "shell/runtime_error.h"
+#include "base/platform.h"
 
 FakeImages fakeImages;
-GdiplusUse gdiplusUse = {0, 0, 0};
 
 namespace {
 struct RegisteredImage {
@@ -128,35 +125,29 @@ const std::vector<Argb>& RealFontPixels() {
     return pixels;
 }
 
-// ---- the decoder seen by BaseSPR.
+// ---- the decoder behind DecodeImage.
 
-int AcquireGdiplus() {
-    gdiplusUse.useCount++;
-    return 1;
-}
-
-void ReleaseGdiplus() {
-    if (gdiplusUse.useCount > 0) gdiplusUse.useCount--;
-}
-
-DecodedImage DecodeImage(const wchar_t* name) {
-    DecodedImage image = {nullptr, 0, 0, 0};
+int OpenImagePixels(const wchar_t* name, ImagePixels* image) {
+    *image = {nullptr, 0, 0, 0};
     fakeImages.decodes++;
     const RegisteredImage* found = nullptr;
     for (const RegisteredImage& f : registry)
         if (f.name == Upper(name)) found = &f;
-    RegisteredImage font;
+    static RegisteredImage font;
     if (!found && Upper(name) == L"TYPE_EN_RU" && !RealFontPixels().empty()) {
         font = {L"TYPE_EN_RU", RealFontPixels(), 8, 2560};
         found = &font;
     }
-    if (!found || found->pixels.empty()) {
+    if (!found || found->width <= 0 || found->height <= 0 ||
+        found->pixels.size() < (size_t)found->width * found->height) {
         fakeImages.failures++;
-        ReportRuntimeError(L"BaseSPR : Load : JPG, GIF, PNG or BMP Resource Not Found");
-        return image;
+        return 0;
     }
-    Argb* pixels = (Argb*)AlignedAlloc16((unsigned)found->pixels.size() * 4, 0);
-    if (!pixels) return image;
-    int varies = CopyImagePixels(pixels, found->pixels.data(), (uint32_t)found->pixels.size(), LoadTint);
-    return {pixels, found->width, found->height, varies};
+    fakeImages.held++;
+    *image = {(const uint8_t*)found->pixels.data(), found->width * 4, found->width, found->height};
+    return 1;
+}
+
+void CloseImagePixels() {
+    if (fakeImages.held > 0) fakeImages.held--;
 }

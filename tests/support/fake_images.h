@@ -1,13 +1,14 @@
-// A stand-in for GDI+ decoding in the platform-free tests: DecodeImage returns
-// images a test registered by name, or the real font read from resources/.
+// The fakes' decoder: OpenImagePixels hands out images a test registered by
+// name, or the real font read from resources/.
 #pragma once
 #include <stdint.h>
 #include <vector>
 #include "canvas/color.h"
 
 struct FakeImages {
-    int decodes = 0;     // DecodeImage calls
+    int decodes = 0;     // OpenImagePixels calls
     int failures = 0;    // of which found nothing
+    int held = 0;        // opened and not yet closed
 };
 
 extern FakeImages fakeImages;

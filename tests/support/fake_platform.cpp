@@ -1,7 +1,6 @@
 #include "tests/support/fake_platform.h"
 #include <math.h>
-#include "shell/platform.h"
-#include "shell/runtime_error.h"
+#include "base/platform.h"
 
 FakePlatform fakePlatform;
 
@@ -18,6 +17,8 @@ void PlatformSleep(unsigned milliseconds) {
     fakePlatform.nowMs += milliseconds ? milliseconds : fakePlatform.yieldMs;
     if (fakePlatform.onSleep) fakePlatform.onSleep();
 }
+
+void RaiseMainWindow() { fakePlatform.windowRaises++; }
 
 void PlatformSafePoint() { fakePlatform.safePoints++; }
 

@@ -1,7 +1,7 @@
 #include "tests/support/test_canvas.h"
 #include <stdlib.h>
 #include <string.h>
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #ifdef _WIN32
 #include <malloc.h>

@@ -2,6 +2,7 @@
 // 16-byte aligned), framed by guard bytes that must stay untouched.
 #pragma once
 #include <stdint.h>
+#include "base/platform.h"
 #include "canvas/canvas.h"
 
 const int GUARD_BYTES = 4096;

@@ -49,24 +49,24 @@ TEST_F(ControlsTest, KeysActOnRelease) {
         ResetToyState();
         MakeField(1024, 768);
         for (const auto& keys : c.frames) Frame(keys);
-        EXPECT_EQ(colorScheme, c.scheme) << c.name;
+        EXPECT_EQ(toyState.colorScheme, c.scheme) << c.name;
         EXPECT_EQ(waveField.showDots, c.dots) << c.name;
-        EXPECT_EQ(brushRadius, c.radius) << c.name;
+        EXPECT_EQ(toyState.brushRadius, c.radius) << c.name;
         EXPECT_EQ(waveField.brushForce, c.force) << c.name;
-        EXPECT_EQ(helpVisible, c.help) << c.name;
-        EXPECT_EQ(exitRequested, c.exit) << c.name;
+        EXPECT_EQ(toyState.helpVisible, c.help) << c.name;
+        EXPECT_EQ(toyState.exitRequested, c.exit) << c.name;
     }
 }
 
 TEST_F(ControlsTest, KeysDownChangeNothing) {
     for (int k : {13, 222, 32, (int)'1', (int)'4', (int)'7', (int)'0', 112, 27}) RecordKeyDown((uintptr_t)k);
     ToyControls(0);
-    EXPECT_EQ(colorScheme, 0);
+    EXPECT_EQ(toyState.colorScheme, 0);
     EXPECT_EQ(waveField.showDots, 1);
-    EXPECT_EQ(brushRadius, 17);
+    EXPECT_EQ(toyState.brushRadius, 17);
     EXPECT_EQ(waveField.brushForce, 0.75f);
-    EXPECT_EQ(helpVisible, 0);
-    EXPECT_EQ(exitRequested, 0);
+    EXPECT_EQ(toyState.helpVisible, 0);
+    EXPECT_EQ(toyState.exitRequested, 0);
     EXPECT_EQ(inputState.keyEvent, 0);  // the pass went through and reset
 }
 
@@ -77,13 +77,13 @@ TEST_F(ControlsTest, WithoutAKeyEventNothingHappensUnlessForced) {
     inputState.keyReleased[13] = 1;
     inputState.mouseMoved = 1;
     ToyControls(0);
-    EXPECT_EQ(colorScheme, 0);
+    EXPECT_EQ(toyState.colorScheme, 0);
     EXPECT_EQ(inputState.keyReleased[13], 1);
     EXPECT_EQ(inputState.mouseMoved, 1);
     EXPECT_EQ(waveField.rowColors[0], 0u);
     // Forced, it acts, rebuilds the colours and resets the input.
     ToyControls(1);
-    EXPECT_EQ(colorScheme, 1);
+    EXPECT_EQ(toyState.colorScheme, 1);
     EXPECT_EQ(inputState.keyReleased[13], 0);
     EXPECT_EQ(inputState.mouseMoved, 0);
     EXPECT_EQ(waveField.rowColors[0], COLOR_SCHEMES[1].first & 0xFFFFFF);

@@ -28,7 +28,7 @@ TEST_F(HelpPanelTest, PanelIsCentredAndMultipliesTheWaves) {
     };
     for (const Case& c : cases) {
         MakeTestCanvas(c.width, c.height, 0xFFFFFFFFu);
-        helpFont = nullptr;  // no text: the panel alone
+        toyState.helpFont = nullptr;  // no text: the panel alone
         DrawHelpPanel();
         Box b = ChangedBox(0xFFFFFFFFu);
         Box clipped = {c.panel.left < 0 ? 0 : c.panel.left, c.panel.top < 0 ? 0 : c.panel.top,

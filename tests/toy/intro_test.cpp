@@ -1,7 +1,7 @@
 #include <algorithm>
 #include "media/font.h"
 #include "media/image.h"
-#include "shell/pacer.h"
+#include "base/pacer.h"
 #include "tests/support/fake_images.h"
 #include "tests/toy/toy_fixture.h"
 
@@ -98,16 +98,16 @@ TEST_F(IntroTest, WithoutABackBufferNothingIsDrawnOrPresented) {
 TEST_F(IntroTest, HelpTextLiesInItsBlockAndAddsTheFontsGreys) {
     if (RealFontPixels().empty()) GTEST_SKIP() << "the font file is missing";
     MakeTestCanvas(1024, 768, 0xFF606060u);
-    helpFont = nullptr;
+    toyState.helpFont = nullptr;
     DrawHelpPanel();
     std::vector<Argb> panel(1024 * 768);
     for (int y = 0; y < 768; y++)
         for (int x = 0; x < 1024; x++) panel[(size_t)y * 1024 + x] = PixelAt(x, y);
     MakeTestCanvas(1024, 768, 0xFF606060u);
-    helpFont = new BitmapFont(L"TYPE_EN_RU");
+    toyState.helpFont = new BitmapFont(L"TYPE_EN_RU");
     DrawHelpPanel();
-    delete helpFont;
-    helpFont = nullptr;
+    delete toyState.helpFont;
+    toyState.helpFont = nullptr;
     int lit = 0, left = 1024, top = 768, right = -1, bottom = -1;
     for (int y = 0; y < 768; y++)
         for (int x = 0; x < 1024; x++) {

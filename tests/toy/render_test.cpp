@@ -3,30 +3,17 @@
 // multiplied by grey 0x78, the top band copied, each band's rows in order (its
 // top and bottom rows half covered, its left column half covered), the dots.
 #include <vector>
+#include "tests/support/reference_rules.h"
 #include "tests/toy/toy_fixture.h"
 
 static const Argb GREY = 0xFF787878u;
 static const int GAMMA_HALF = 85;     // coverage written for a half-covered pixel
 static const int GAMMA_QUARTER = 39;  // for a quarter-covered corner
 
-static uint32_t Byte(Argb p, int i) { return p >> (8 * i) & 0xFF; }
-
-static Argb PerByte(Argb d, Argb s, uint32_t (*rule)(uint32_t, uint32_t, uint32_t), uint32_t c) {
-    Argb out = 0;
-    for (int i = 0; i < 4; i++) out |= rule(Byte(d, i), Byte(s, i), c) << (8 * i);
-    return out;
-}
-static uint32_t MulRule(uint32_t d, uint32_t s, uint32_t) { return d * s / 256; }
-static uint32_t WeightRule(uint32_t d, uint32_t s, uint32_t c) { return (d * (256 - c) + s * c) / 256; }
-
-static Argb Multiply(Argb d, Argb s) { return PerByte(d, s, MulRule, 0); }
-// The copy mode's pixel writer: all four bytes weighted by the coverage.
-static Argb CoveragePixel(Argb d, Argb s, uint32_t c) { return PerByte(d, s, WeightRule, c); }
-// The copy mode's run writer below full coverage: the coverage stands in for
-// the colour's alpha byte.
-static Argb CoverageRun(Argb d, Argb s, uint32_t c) {
-    return CoveragePixel(d, (s & 0x00FFFFFFu) | c << 24, c);
-}
+static Argb Multiply(Argb d, Argb s) { return ReferencePixel(BLEND_MUL, d, s); }
+// The copy mode's pixel writer and its run writer below full coverage.
+static Argb CoveragePixel(Argb d, Argb s, uint32_t c) { return CoveragePixel(BLEND_COPY, PIXEL_WRITER, d, s, c); }
+static Argb CoverageRun(Argb d, Argb s, uint32_t c) { return CoveragePixel(BLEND_COPY, RUN_WRITER, d, s, c); }
 
 struct Scene {
     int width, height;

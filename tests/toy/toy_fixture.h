@@ -2,31 +2,19 @@
 // allocated from it, and the toy's state back at its start values.
 #pragma once
 #include <gtest/gtest.h>
-#include "shell/input.h"
+#include "base/input.h"
+#include "media/font.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
 #include "toy/toy.h"
 
-// The values the toy starts with, as its rules give them.
+// The toy back at its start values (the field's arrays freed first).
 inline void ResetToyState() {
     FreeWaveField();
-    waveField.columns = 0;
-    waveField.rows = 0;
-    waveField.topRowY = 0;
-    waveField.showDots = 1;
-    waveField.restLevel = 0.0f;
-    waveField.maxBrushVelocity = 3.75f;
-    waveField.springConstant = 0.025f;
-    waveField.couplingConstant = 0.025f;
-    waveField.reach = 11.0f;
-    waveField.brushForce = 0.75f;
-    waveField.damping = 0.97f;
-    brushActive = 0;
-    brushRadius = 17;
-    colorScheme = 0;
-    helpVisible = 0;
-    exitRequested = 0;
+    waveField = WaveField{};
+    delete toyState.helpFont;
+    toyState = ToyState{};
     ResetInput();
 }
 

@@ -2,14 +2,13 @@
 // intro, frames until Esc, no back buffer, and a frame loop that allocates nothing.
 #include <stddef.h>
 #include "canvas/canvas.h"
-#include "shell/hooks.h"
-#include "shell/pacer.h"
-#include "shell/settings.h"
-#include "shell/timers.h"
+#include "base/hooks.h"
+#include "base/pacer.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "tests/support/fake_images.h"
 #include "tests/toy/toy_fixture.h"
 
-extern int mainWindowRaised;
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // Every heap allocation of the process is counted (the C heap behind the
@@ -79,7 +78,6 @@ protected:
         timerTable[introTimerSlot].state = 0;
         introArmedAt = -1;
         script = {-1, -1, {-1, -1}};
-        mainWindowRaised = 0;
         fakePlatform.onSleep = OnSleep;
         SetScreenSize(320, 240);
         ResetViewport();
@@ -104,21 +102,21 @@ TEST_F(ToyMainTest, EscDuringTheIntroEndsWithoutAFrame) {
     ToyMain();
     EXPECT_EQ(fakePlatform.blits, 1);  // the intro alone
     EXPECT_GE(fakePlatform.nowMs, 1000.0);  // which stayed up for a second
-    EXPECT_EQ(exitRequested, 1);
-    EXPECT_EQ(mainWindowRaised, 1);
+    EXPECT_EQ(toyState.exitRequested, 1);
+    EXPECT_EQ(fakePlatform.windowRaises, 1);
     EXPECT_EQ(canvas.pixels, nullptr);  // the back buffer is released
-    EXPECT_EQ(helpFont, nullptr);
+    EXPECT_EQ(toyState.helpFont, nullptr);
     EXPECT_EQ(fakePlatform.runtimeErrors, 0);
 }
 
 TEST_F(ToyMainTest, FramesRunUntilEscIsReleased) {
     script.escAfterFrames = 5;
     script.f1AfterFrames = 2;
-    brushActive = 1;
+    toyState.brushActive = 1;
     ToyMain();
     // Esc comes up while the 6th frame is paced; the 7th sees it and is still shown.
     EXPECT_EQ(FramesPresented(), 7);
-    EXPECT_EQ(helpVisible, 1);
+    EXPECT_EQ(toyState.helpVisible, 1);
     EXPECT_EQ(canvas.pixels, nullptr);
     EXPECT_EQ(fakePlatform.runtimeErrors, 0);
     // The brush pushed the strings.
@@ -133,9 +131,9 @@ TEST_F(ToyMainTest, HooksDriveTheBrush) {
     ToyMain();
     ASSERT_NE(appHooks.onLeftButtonDown, nullptr);
     appHooks.onLeftButtonDown();
-    EXPECT_EQ(brushActive, 1);
+    EXPECT_EQ(toyState.brushActive, 1);
     appHooks.onLeftButtonUp();
-    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(toyState.brushActive, 0);
 }
 
 TEST_F(ToyMainTest, WithoutABackBufferTheToyReportsAndEnds) {
@@ -146,14 +144,14 @@ TEST_F(ToyMainTest, WithoutABackBufferTheToyReportsAndEnds) {
     EXPECT_EQ(fakePlatform.runtimeErrors, 1);
     EXPECT_EQ(fakePlatform.lastRuntimeError, L"Out of memory");
     EXPECT_EQ(fakePlatform.blits, 0);
-    EXPECT_EQ(helpFont, nullptr);
+    EXPECT_EQ(toyState.helpFont, nullptr);
 }
 
 TEST_F(ToyMainTest, ScreensWithoutStringsStillRunAndEnd) {
     SetScreenSize(64, 40);
     ResetViewport();
     script.escAfterFrames = 3;
-    brushActive = 1;
+    toyState.brushActive = 1;
     ToyMain();
     EXPECT_EQ(FramesPresented(), 5);
     EXPECT_EQ(waveField.rows, 0);
@@ -166,7 +164,7 @@ TEST_F(ToyMainTest, FramesAllocateNothing) {
     ResetViewport();
     script.escAfterFrames = 45;
     script.f1AfterFrames = 5;
-    brushActive = 1;
+    toyState.brushActive = 1;
     ToyMain();
     ASSERT_GT(script.allocationsAt[0], 0);  // the counting works: start-up allocated
     EXPECT_EQ(script.allocationsAt[1], script.allocationsAt[0]) << "allocations in frames 10 to 40";

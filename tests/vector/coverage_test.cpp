@@ -1,76 +1,13 @@
 // The coverage writers and run kernels against a plain per-byte statement of
 // the coverage rules, swept over every coverage, every destination and colour
 // byte, run lengths and start alignments.
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include <gtest/gtest.h>
 #include <string.h>
 #include <vector>
+#include "tests/support/reference_rules.h"
 
 namespace {
-
-uint32_t Byte(Argb v, int channel) { return v >> (8 * channel) & 255; }
-
-// Full-strength rules of the six kernels, per byte; a is the colour's alpha.
-enum Kernel { K_COPY, K_ALPHA, K_ADD, K_SUB, K_MUL, K_SCREEN };
-
-uint32_t KernelByte(Kernel k, uint32_t d, uint32_t s, uint32_t a) {
-    switch (k) {
-        case K_COPY: return s;
-        case K_ALPHA: return (d * (256 - a) + s * a) / 256;
-        case K_ADD: return d + s > 255 ? 255 : d + s;
-        case K_SUB: return d > s ? d - s : 0;
-        case K_MUL: return d * s / 256;
-        case K_SCREEN: return 255 - (255 - d) * (255 - s) / 256;
-    }
-    return 0;
-}
-
-Argb KernelPixel(Kernel k, Argb d, Argb s) {
-    Argb r = 0;
-    for (int ch = 0; ch < 4; ch++) r |= KernelByte(k, Byte(d, ch), Byte(s, ch), s >> 24) << (8 * ch);
-    return r;
-}
-
-// The mode that a mode value's coverage rule follows: five own rules, the rest copy.
-int RuleOf(int mode) {
-    return mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 10 ? mode : 1;
-}
-
-// One byte through the pixel writer's rule (run = false) or the run writer's.
-uint32_t CoverageByte(int mode, bool run, int ch, uint32_t d, uint32_t s, uint32_t A, uint32_t c) {
-    switch (RuleOf(mode)) {
-        case 2: {
-            uint32_t a = run ? A * c / 255 : A * c / 256;
-            if (run && a == 255) return s;
-            uint32_t src = run && ch == 3 ? a : s;
-            return (d * (256 - a) + src * a) / 256;
-        }
-        case 3: {
-            uint32_t t = d + s * c / 256;
-            return t > 255 ? 255 : t;
-        }
-        case 4: {
-            uint32_t t = s * c / 256;
-            return d > t ? d - t : 0;
-        }
-        case 5: {
-            uint32_t t = ch < 3 ? (255 * (256 - c) + s * c) / 256 : A * c / 256;
-            return d * t / 256;
-        }
-        case 10: return 255 - (255 - d) * (255 - s * c / 256) / 256;
-        default: {
-            if (run && c == 255) return s;
-            uint32_t src = run && ch == 3 ? c : s;
-            return (d * (256 - c) + src * c) / 256;
-        }
-    }
-}
-
-Argb CoveragePixel(int mode, bool run, Argb d, Argb s, uint32_t c) {
-    Argb r = 0;
-    for (int ch = 0; ch < 4; ch++) r |= CoverageByte(mode, run, ch, Byte(d, ch), Byte(s, ch), s >> 24, c) << (8 * ch);
-    return r;
-}
 
 // 256 destination pixels: every channel takes every byte value once.
 std::vector<Argb> AllDestinations() {
@@ -105,9 +42,9 @@ TEST_F(CoverageWriters_, PixelWritersFollowTheRuleAtEveryCoverage) {
                 for (Argb d : dst) {
                     Argb p = d;
                     write(&p, colour, c);
-                    if (p != CoveragePixel(mode, false, d, colour, c) && failures++ < 5)
+                    if (p != CoveragePixel(mode, PIXEL_WRITER, d, colour, c) && failures++ < 5)
                         ADD_FAILURE() << "mode " << mode << " c " << c << std::hex << " d " << d << " colour "
-                                      << colour << " got " << p << " want " << CoveragePixel(mode, false, d, colour, c);
+                                      << colour << " got " << p << " want " << CoveragePixel(mode, PIXEL_WRITER, d, colour, c);
                 }
             }
         EXPECT_EQ(failures, 0) << "mode " << mode;
@@ -126,7 +63,7 @@ TEST_F(CoverageWriters_, RunWritersFollowTheRuleAtEveryCoverage) {
                 memcpy(row, dst.data(), sizeof row);
                 coverageWriters.runWriter(row, colour, 256, c);
                 for (int k = 0; k < 256; k++)
-                    if (row[k] != CoveragePixel(mode, true, dst[k], colour, c) && failures++ < 5)
+                    if (row[k] != CoveragePixel(mode, RUN_WRITER, dst[k], colour, c) && failures++ < 5)
                         ADD_FAILURE() << "mode " << mode << " c " << c << std::hex << " d " << dst[k] << " colour "
                                       << colour << " got " << row[k];
             }
@@ -151,8 +88,8 @@ TEST_F(CoverageWriters_, OtherModesGiveTheCopyRule) {
             for (int k = 0; k < 256; k++) {
                 Argb p = dst[k];
                 coverageWriters.pixelWriter(&p, colour, c);
-                if (p != CoveragePixel(1, false, dst[k], colour, c)) failures++;
-                if (row[k] != CoveragePixel(1, true, dst[k], colour, c)) failures++;
+                if (p != CoveragePixel(BLEND_COPY, PIXEL_WRITER, dst[k], colour, c)) failures++;
+                if (row[k] != CoveragePixel(BLEND_COPY, RUN_WRITER, dst[k], colour, c)) failures++;
             }
         }
         EXPECT_EQ(failures, 0) << "mode " << mode;
@@ -247,14 +184,14 @@ protected:
 TEST_F(RunLayout, KernelsAtEveryLengthAndAlignment) {
     struct {
         RunKernel kernel;
-        Kernel rule;
-    } const kernels[] = {{RunKernelCopy, K_COPY}, {RunKernelAlpha, K_ALPHA}, {RunKernelAdd, K_ADD},
-                         {RunKernelSub, K_SUB},   {RunKernelMul, K_MUL},     {RunKernelScreen, K_SCREEN}};
+        int mode;
+    } const kernels[] = {{RunKernelCopy, BLEND_COPY}, {RunKernelAlpha, BLEND_ALPHA}, {RunKernelAdd, BLEND_ADD},
+                         {RunKernelSub, BLEND_SUB},   {RunKernelMul, BLEND_MUL},     {RunKernelScreen, BLEND_SCREEN}};
     for (const auto& k : kernels)
         for (Argb colour : {0x80C0407Fu, 0xFF000000u, 0x01FFFE10u}) {
             int failures = Sweep([&](Argb* p, int n) { k.kernel(p, colour, n); },
-                                 [&](Argb d) { return KernelPixel(k.rule, d, colour); });
-            EXPECT_EQ(failures, 0) << "kernel " << k.rule << std::hex << " colour " << colour;
+                                 [&](Argb d) { return ReferencePixel(k.mode, d, colour); });
+            EXPECT_EQ(failures, 0) << "kernel of mode " << k.mode << std::hex << " colour " << colour;
         }
 }
 
@@ -264,7 +201,7 @@ TEST_F(RunLayout, RunWritersAtEveryLengthAndAlignment) {
             SelectCoverageWriters(mode);
             const Argb colour = 0xC0FF2080u;
             int failures = Sweep([&](Argb* p, int n) { coverageWriters.runWriter(p, colour, n, c); },
-                                 [&](Argb d) { return CoveragePixel(mode, true, d, colour, c); });
+                                 [&](Argb d) { return CoveragePixel(mode, RUN_WRITER, d, colour, c); });
             EXPECT_EQ(failures, 0) << "mode " << mode << " coverage " << c;
         }
     ResetCoverageWriters();

@@ -1,11 +1,12 @@
-// Test-only scalar statements of what the polygon fill writes: the coverage
-// curve at the values the tests meet, the copy and multiply writer rules, and
+// What the polygon fill writes, for the tests: the coverage curve at the values
+// the tests meet, the copy and multiply writer rules, and
 // the coverage of axis-aligned rectangles with integer or half-integer edges,
 // whose pixels split into quarters that are wholly in or out.
 #pragma once
 #include <stdint.h>
 #include <vector>
 #include "canvas/color.h"
+#include "tests/support/reference_rules.h"
 #include "vector/path.h"
 
 // The coverage curve at the quarter steps of a pixel.
@@ -14,30 +15,10 @@ inline int GammaOfQuarters(int q) {
     return WRITTEN[q];
 }
 
-inline uint32_t ByteOf(Argb v, int i) { return v >> (8 * i) & 255; }
-
-inline Argb CopyPixelRule(Argb d, Argb s, uint32_t c) {
-    Argb out = 0;
-    for (int i = 0; i < 4; i++) out |= ((ByteOf(d, i) * (256 - c) + ByteOf(s, i) * c) >> 8) << (8 * i);
-    return out;
-}
-
-// The copy run writer: the colour exactly at 255, else alpha blending with the
-// colour's alpha byte replaced by the coverage.
-inline Argb CopyRunRule(Argb d, Argb s, uint32_t c) {
-    if (c == 255) return s;
-    Argb out = CopyPixelRule(d, s, c) & 0x00FFFFFFu;
-    return out | ((ByteOf(d, 3) * (256 - c) + c * c) >> 8) << 24;
-}
-
-inline Argb MulRule(Argb d, Argb s, uint32_t c) {
-    Argb out = 0;
-    for (int i = 0; i < 4; i++) {
-        uint32_t t = i == 3 ? ByteOf(s, 3) * c >> 8 : (255 * (256 - c) + ByteOf(s, i) * c) >> 8;
-        out |= (ByteOf(d, i) * t >> 8) << (8 * i);
-    }
-    return out;
-}
+// The copy mode's edge pixel and run, and the multiply mode's, at coverage c.
+inline Argb CopyPixelRule(Argb d, Argb s, uint32_t c) { return CoveragePixel(BLEND_COPY, PIXEL_WRITER, d, s, c); }
+inline Argb CopyRunRule(Argb d, Argb s, uint32_t c) { return CoveragePixel(BLEND_COPY, RUN_WRITER, d, s, c); }
+inline Argb MulRule(Argb d, Argb s, uint32_t c) { return CoveragePixel(BLEND_MUL, PIXEL_WRITER, d, s, c); }
 
 struct Box {
     float left, top, right, bottom;

@@ -10,7 +10,7 @@
 #include "tests/vector/exact_area.h"
 #include "tests/vector/fill_rules.h"
 #include "tests/vector/recording_writers.h"
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/rasterizer.h"
 

@@ -13,7 +13,7 @@
 #include "tests/vector/exact_area.h"
 #include "tests/vector/fill_rules.h"
 #include "tests/vector/recording_writers.h"
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/rasterizer.h"
 
@@ -163,7 +163,7 @@ static RandomPolygon MakeRandomPolygon(std::mt19937& rng, int width, int height,
     return p;
 }
 
-// Vertices where the fill places them; one far outside the +-16000 square
+// Vertices where the fill places them; one far outside the exact range
 // keeps its exact place, as the fill clips it in double precision.
 static std::vector<RefRing> ReferenceRings(const RandomPolygon& p) {
     std::vector<RefRing> rings;
@@ -171,7 +171,7 @@ static std::vector<RefRing> ReferenceRings(const RandomPolygon& p) {
         RefRing ring;
         for (size_t k = 0; k < p.xs[r].size(); k++) {
             float x = p.xs[r][k], y = p.ys[r][k];
-            bool inside = fabsf(x) <= 16000 && fabsf(y) <= 16000;
+            bool inside = fabsf(x) <= PATH_EXACT_RANGE && fabsf(y) <= PATH_EXACT_RANGE;
             ring.push_back(inside ? RefPoint{QuantizedCoordinate(x), QuantizedCoordinate(y)} : RefPoint{x, y});
         }
         rings.push_back(ring);

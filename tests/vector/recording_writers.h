@@ -6,7 +6,7 @@
 #include <vector>
 #include "canvas/canvas.h"
 #include <string.h>
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include "vector/rasterizer.h"
 
 struct WriterCall {

@@ -9,7 +9,7 @@
 #include "tests/support/test_canvas.h"
 #include "tests/vector/fill_rules.h"
 #include "tests/vector/recording_writers.h"
-#include "vector/coverage.h"
+#include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/shapes.h"
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 #include "media/image.h"
+#include "win32/image_win32.h"
 #include "media/font.h"
-#include "shell/memory.h"
+#include "base/memory.h"
 #include "tests/media/font_expectations.h"
 
 static const wchar_t MISSING_TEXT[] = L"BaseSPR : Load : JPG, GIF, PNG or BMP Resource Not Found";
@@ -218,7 +219,7 @@ TEST(MediaDecode, TheFontLoadsWithTheListedAdvancesAndMeasuresTheHelp) {
     font.SetText(0, 0, 1, "AB");
     EXPECT_EQ(font.blockWidth, 15);
     EXPECT_EQ(font.blockHeight, 10);
-    font.SetText(0, 0, 163, HELP_TEXT);
+    font.SetText(0, 0, PLACE_CENTRED | BLEND_ADD, HELP_TEXT);
     EXPECT_EQ(font.blockWidth, 157);
     EXPECT_EQ(font.blockHeight, 200);
     EXPECT_EQ(gdiplusUse.useCount, 0);

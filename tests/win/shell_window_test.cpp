@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <stdint.h>
 #include "canvas/canvas.h"
-#include "shell/hooks.h"
-#include "shell/input.h"
-#include "shell/pacer.h"
-#include "shell/platform.h"
-#include "shell/settings.h"
-#include "shell/timers.h"
-#include "shell/window.h"
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/pacer.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "base/timers.h"
+#include "win32/window_win32.h"
 
 // A full-screen-mode window of the shell's own class, 64 x 48, on this thread.
 class ShellWindow : public ::testing::Test {

@@ -1,0 +1,4 @@
+// The application's registration record.
+#include "base/settings.h"
+
+ShellSettings shellSettings;

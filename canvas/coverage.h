@@ -1,0 +1,45 @@
+// How a colour combines into the canvas at a coverage 0..255, per blend mode:
+// one pixel writer and one run writer per mode, and the six full-strength run
+// kernels that the disc routines share.
+#pragma once
+#include <stdint.h>
+#include "canvas/color.h"
+
+typedef void (*CoveragePixelWriter)(Argb* pixel, Argb colour, uint32_t coverage);
+typedef void (*CoverageRunWriter)(Argb* first, Argb colour, int32_t count, uint32_t coverage);
+typedef void (*RunKernel)(Argb* first, Argb colour, int32_t count);
+
+void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage);
+void RunWriterCopy(Argb* first, Argb colour, int32_t count, uint32_t coverage);
+
+// The writers of the selected mode; BLEND_COPY's at start-up.
+struct CoverageWriters {
+    int32_t selectedMode = BLEND_COPY;
+    CoveragePixelWriter pixelWriter = PixelWriterCopy;
+    CoverageRunWriter runWriter = RunWriterCopy;
+};
+
+extern CoverageWriters coverageWriters;
+
+void SelectCoverageWriters(int mode);
+// Start-up: the writers of BLEND_COPY installed, selectedMode 1.
+void ResetCoverageWriters();
+
+// Full-strength run kernels, count >= 1.
+void RunKernelCopy(Argb* first, Argb colour, int32_t count);
+void RunKernelAlpha(Argb* first, Argb colour, int32_t count);
+void RunKernelAdd(Argb* first, Argb colour, int32_t count);
+void RunKernelSub(Argb* first, Argb colour, int32_t count);
+void RunKernelMul(Argb* first, Argb colour, int32_t count);
+void RunKernelScreen(Argb* first, Argb colour, int32_t count);
+
+// The pixel writers; the disc routines combine their edge pixels with them.
+void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage);
+// BLEND_ALPHA with the colour's alpha scaled by coverage / 255 (as the alpha
+// run writer does) instead of / 256.
+void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage);
+void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage);

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include "base/input.h"
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inputState = InputState();
+        ResetInput();
+    }
+};
+
+TEST_F(Input, KeyCodeIsTheLowByteAndZeroIsNeverRecorded) {
+    RecordKeyDown(0x141);
+    EXPECT_EQ(inputState.keyPressed[0x41], 1);
+    EXPECT_EQ(inputState.lastKey, 0x41);
+    ResetInput();
+    RecordKeyDown(0x100);
+    RecordKeyUp(0x200);
+    EXPECT_EQ(inputState.keyEvent, 0);
+    EXPECT_EQ(inputState.keyPressed[0], 0);
+    EXPECT_EQ(inputState.keyReleased[0], 0);
+    RecordKeyUp(0x1141);
+    EXPECT_EQ(inputState.keyReleased[0x41], 1);
+}
+
+TEST_F(Input, AutoRepeatCountsOnceUntilTheNextReset) {
+    RecordKeyDown('A');
+    inputState.keyEvent = 0;
+    inputState.lastKey = 0;
+    RecordKeyDown('A');  // auto-repeat
+    EXPECT_EQ(inputState.keyEvent, 0);
+    EXPECT_EQ(inputState.lastKey, 0);
+    for (int frame = 0; frame < 3; frame++) {
+        ResetInput();
+        EXPECT_EQ(inputState.keyPressed['A'], 0);
+        RecordKeyDown('A');  // the next auto-repeat sets it again
+        EXPECT_EQ(inputState.keyPressed['A'], 1);
+        EXPECT_EQ(inputState.keyEvent, 1);
+    }
+}
+
+TEST_F(Input, ShiftControlAltPauseStayHeldAcrossResets) {
+    for (int vk = 15; vk <= 20; vk++) RecordKeyDown((uintptr_t)vk);
+    for (int i = 0; i < 5; i++) ResetInput();
+    EXPECT_EQ(inputState.keyPressed[15], 0);
+    for (int vk = 16; vk <= 19; vk++) EXPECT_EQ(inputState.keyPressed[vk], 1) << vk;
+    EXPECT_EQ(inputState.keyPressed[20], 0);
+    RecordKeyDown(16);  // auto-repeat of a held Shift: nothing
+    EXPECT_EQ(inputState.keyEvent, 0);
+    RecordKeyUp(16);
+    EXPECT_EQ(inputState.keyPressed[16], 0);
+    EXPECT_EQ(inputState.keyReleased[16], 1);
+}
+
+TEST_F(Input, KeyUpWithoutItsKeyDownStillCounts) {
+    RecordKeyUp(27);
+    EXPECT_EQ(inputState.keyReleased[27], 1);
+    EXPECT_EQ(inputState.keyEvent, 1);
+    EXPECT_EQ(inputState.lastKey, 27);
+}
+
+TEST_F(Input, TappedTwiceBetweenFramesCountsOnce) {
+    for (int i = 0; i < 2; i++) {
+        RecordKeyDown(' ');
+        RecordKeyUp(' ');
+    }
+    EXPECT_EQ(inputState.keyReleased[' '], 1);
+    ResetInput();
+    EXPECT_EQ(inputState.keyReleased[' '], 0);
+    EXPECT_EQ(inputState.keyEvent, 0);
+}
+
+TEST_F(Input, FirstMoveReportsTheDifferenceFromTheOrigin) {
+    RecordMouseMove(30, 40);
+    EXPECT_EQ(inputState.mouseDX, 30);
+    EXPECT_EQ(inputState.mouseDY, 40);
+    EXPECT_EQ(inputState.mouseMoved, 1);
+    EXPECT_EQ(inputState.moveHistoryIndex, 0);
+    RecordMouseMove(30, 40);  // no change of position
+    EXPECT_EQ(inputState.mouseMoved, 0);
+    EXPECT_EQ(inputState.mouseDX, 0);
+    RecordMouseMove(25, 50);
+    const MoveRecord& m = inputState.moveHistory[2];
+    EXPECT_EQ(m.x, 25);
+    EXPECT_EQ(m.y, 50);
+    EXPECT_EQ(m.dx, -5);
+    EXPECT_EQ(m.dy, 10);
+}
+
+TEST_F(Input, The257thMoveOverwritesTheFirstEntry) {
+    for (int i = 1; i <= 257; i++) RecordMouseMove(i, 1000 + i);
+    EXPECT_EQ(inputState.moveHistoryIndex, 0);
+    EXPECT_EQ(inputState.moveHistory[0].x, 257);
+    EXPECT_EQ(inputState.moveHistory[0].y, 1257);
+    EXPECT_EQ(inputState.moveHistory[1].x, 2);
+    EXPECT_EQ(inputState.moveHistory[255].x, 256);
+}
+
+TEST_F(Input, ResetClearsTheEventFlagsAndKeepsThePosition) {
+    RecordMouseMove(7, 9);
+    inputState.buttonDown = inputState.buttonUp = 1;
+    inputState.leftButton = inputState.middleButton = inputState.rightButton = 1;
+    inputState.wheel = 0x00780000;
+    RecordKeyDown('Q');
+    RecordKeyUp('W');
+    ResetInput();
+    EXPECT_EQ(inputState.buttonDown + inputState.buttonUp + inputState.mouseMoved + inputState.leftButton +
+                  inputState.middleButton + inputState.rightButton + inputState.wheel + inputState.keyEvent,
+              0);
+    EXPECT_EQ(inputState.moveHistoryIndex, -1);
+    EXPECT_EQ(inputState.keyPressed['Q'], 0);
+    EXPECT_EQ(inputState.keyReleased['W'], 0);
+    EXPECT_EQ(inputState.mouseX, 7);
+    EXPECT_EQ(inputState.mouseY, 9);
+    EXPECT_EQ(inputState.lastKey, 'W');
+    RecordMouseMove(7, 9);
+    EXPECT_EQ(inputState.moveHistoryIndex, 0);  // the ring restarts
+}

@@ -1,0 +1,179 @@
+// The one window procedure, for the full-screen window and the preview child
+// alike: it records input, answers what the shell needs (paint, close, size
+// limit, display change, timers) and then calls the application's hook.
+#include <windows.h>
+#include "canvas/canvas.h"
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "base/timers.h"
+#include "win32/window_win32.h"
+
+HWND mainWindow = nullptr;
+HDC windowDC = nullptr;
+int previewMode = 0;
+HWND previewParent = nullptr;
+RECT previewRect = {0, 0, 0, 0};
+
+static void Call(HookFunc hook) {
+    if (hook) hook();
+}
+
+ATOM RegisterFullScreenClass(HINSTANCE instance) {
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"ICON_MAIN");
+    if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
+    WNDCLASSW wc;
+    ZeroMemory(&wc, sizeof wc);
+    wc.style = 0;  // no CS_DBLCLKS: a double click is two plain clicks
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = shellSettings.title;
+    return RegisterClassW(&wc);
+}
+
+ATOM RegisterPreviewClass(HINSTANCE instance) {
+    WNDCLASSEXW wc;
+    ZeroMemory(&wc, sizeof wc);
+    wc.cbSize = sizeof wc;  // 48
+    wc.style = CS_PARENTDC;
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = shellSettings.title;
+    return RegisterClassExW(&wc);
+}
+
+static LRESULT PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        windowDC = BeginPaint(window, &ps);
+        if (shellSettings.previewPaint) shellSettings.previewPaint();
+        EndPaint(window, &ps);
+        return 0;
+    }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+static void ShowDisplayChangeBox() {
+    MessageBoxW(mainWindow,
+                L"Adequate Desktop Resizing or Rotation on the fly - not support.  \n"
+                L"Run this program after these operations, please.",
+                shellSettings.title, MB_OK);
+    SendMessageW(mainWindow, WM_CLOSE, 0, 0);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    lastWParam = wParam;
+    lastLParam = lParam;
+    if (previewMode) return PreviewWindowProc(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_CREATE:
+        mainWindow = window;
+        Call(appHooks.onCreate);
+        return 0;
+    case WM_DESTROY:
+        Call(appHooks.onDestroy);
+        if (windowDC) {
+            ReleaseDC(mainWindow, windowDC);
+            windowDC = nullptr;
+        }
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT:
+        // Before windowDC exists nothing is validated: a later paint comes.
+        if (windowDC) {
+            PAINTSTRUCT ps;
+            BeginPaint(mainWindow, &ps);
+            BlitToWindow(0, 0, shellSettings.screenWidth, shellSettings.screenHeight);
+            EndPaint(mainWindow, &ps);
+        }
+        Call(appHooks.onPaint);
+        return 0;
+    case WM_CLOSE:
+        if (!processFinished) StopProcessThread();
+        if (!IsWindow(window)) return 0;  // a nested close has already destroyed it
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* m = (MINMAXINFO*)lParam;
+        m->ptMaxTrackSize.x = shellSettings.screenWidth;
+        m->ptMaxTrackSize.y = shellSettings.screenHeight;
+        return 0;
+    }
+    case WM_DISPLAYCHANGE:
+        if (canvas.memoryDC) ShowDisplayChangeBox();
+        return 0;
+    case WM_KEYDOWN:
+        RecordKeyDown(wParam);
+        Call(appHooks.onKeyDown);
+        return 0;
+    case WM_KEYUP:
+        RecordKeyUp(wParam);
+        Call(appHooks.onKeyUp);
+        return 0;
+    case WM_TIMER:
+        TimerTick(wParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        lastMouseX = (int)(lParam & 0xFFFF);
+        lastMouseY = (int)((lParam >> 16) & 0xFFFF);
+        RecordMouseMove(lastMouseX, lastMouseY);
+        Call(appHooks.onMouseMove);
+        return 0;
+    case WM_LBUTTONDOWN:
+        inputState.buttonDown = 1;
+        inputState.leftButton = 1;
+        Call(appHooks.onLeftButtonDown);
+        return 0;
+    case WM_LBUTTONUP:
+        inputState.buttonUp = 1;
+        inputState.leftButton = 1;
+        Call(appHooks.onLeftButtonUp);
+        return 0;
+    case WM_RBUTTONDOWN:
+        inputState.buttonDown = 1;
+        inputState.rightButton = 1;
+        Call(appHooks.onRightButtonDown);
+        return 0;
+    case WM_RBUTTONUP:
+        inputState.buttonUp = 1;
+        inputState.rightButton = 1;
+        Call(appHooks.onRightButtonUp);
+        return 0;
+    case WM_MBUTTONDOWN:
+        inputState.buttonDown = 1;
+        inputState.middleButton = 1;
+        Call(appHooks.onMiddleButtonDown);
+        return 0;
+    case WM_MBUTTONUP:
+        inputState.buttonUp = 1;
+        inputState.middleButton = 1;
+        Call(appHooks.onMiddleButtonUp);
+        return 0;
+    case WM_MOUSEWHEEL:
+        inputState.wheel = (int32_t)wParam;
+        Call(appHooks.onMouseWheel);
+        return 0;
+    case WM_COPY:
+        Call(appHooks.onCopy);
+        return 0;
+    case WM_PASTE:
+        Call(appHooks.onPaste);
+        return 0;
+    case WM_SHELL_SET_TIMER:
+        SetTimer(window, (UINT_PTR)wParam, (UINT)lParam, nullptr);
+        return 0;
+    case WM_SHELL_KILL_TIMER:
+        KillTimer(window, (UINT_PTR)wParam);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
