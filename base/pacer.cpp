@@ -61,7 +61,7 @@ static void CalibrateVerticalBlank() {
     p.targetFps = (int)(1000.0 / interval + 0.6);
 }
 
-void ResetFramePacer() {
+static void ResetFramePacer() {
     FramePacer& p = framePacer;
     p.targetFps = 30;
     if (p.useCounter) {

@@ -30,7 +30,6 @@ struct FramePacer {
 extern FramePacer framePacer;
 
 void SetFrameRate(int fps, OverloadFunc onOverload);
-void ResetFramePacer();
 void BeginFrame();
 int WaitFrameEnd(int fps);
 void PaceFrame();
