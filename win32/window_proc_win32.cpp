@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
+#include "win32/monitors_win32.h"
 #include "win32/window_win32.h"
 
 HWND mainWindow = nullptr;
@@ -81,6 +82,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         Call(appHooks.onCreate);
         return 0;
     case WM_DESTROY:
+        UncoverMonitors();
         Call(appHooks.onDestroy);
         if (windowDC) {
             ReleaseDC(mainWindow, windowDC);
@@ -109,7 +111,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_DISPLAYCHANGE:
-        if (canvas.memoryDC) ShowDisplayChangeBox();
+        // The covers of the old layout could lie over the box, or miss a monitor.
+        UncoverMonitors();
+        if (canvas.memoryDC)
+            ShowDisplayChangeBox();
+        else
+            CoverOtherMonitors((HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE));
         return 0;
     case WM_KEYDOWN:
         RecordKeyDown(wParam);

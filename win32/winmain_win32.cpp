@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "toy/toy.h"
 #include "win32/command_line.h"
+#include "win32/monitors_win32.h"
 #include "win32/window_win32.h"
 
 void ShellStartup() {
@@ -49,7 +50,7 @@ static int CreatePreviewWindow(HINSTANCE instance) {
     return mainWindow != nullptr;
 }
 
-static int CreateFullScreenWindow(HINSTANCE instance, int show) {
+int CreateFullScreenWindow(HINSTANCE instance, int show) {
     if (!RegisterFullScreenClass(instance)) return 0;
     if (appHooks.beforeCreateWindow) appHooks.beforeCreateWindow();
     int x = GetSystemMetrics(SM_CXSCREEN) / 2 - shellSettings.screenWidth / 2;
@@ -61,6 +62,7 @@ static int CreateFullScreenWindow(HINSTANCE instance, int show) {
     mainWindow = window;
     ShowWindow(mainWindow, show);
     UpdateWindow(mainWindow);
+    CoverOtherMonitors(instance);
     windowDC = GetDC(mainWindow);
     StartProcessThread();
     ShowCursor(TRUE);
