@@ -87,7 +87,7 @@ static std::vector<RECT> CoverRects() {
     return rects;
 }
 
-// WinMain's message loop, with a deadline: true when WM_QUIT came.
+// WinMain's message loop, for at most ms: true when it ended with WM_QUIT.
 static bool RunUntilQuit(DWORD ms) {
     DWORD start = GetTickCount();
     MSG msg;
@@ -100,18 +100,6 @@ static bool RunUntilQuit(DWORD ms) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return false;
-}
-
-static void Pump(DWORD ms) {
-    DWORD start = GetTickCount();
-    MSG msg;
-    while (GetTickCount() - start < ms) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
 }
 
 // Presses OK on the first message box of this process, as a person would,
@@ -174,6 +162,11 @@ protected:
     }
     // Alt+F4 the way the keyboard sends it: DefWindowProcW makes it a close.
     static void PressAltF4() { PostMessageW(mainWindow, WM_SYSKEYDOWN, VK_F4, 1 | 1 << 29); }
+    // Counts only once the back buffer exists.
+    static void ChangeTheDisplay() {
+        EXPECT_EQ(CreateBackBuffer(), 1);
+        PostMessageW(mainWindow, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    }
     // Without a window manager Wine spends 2 s destroying a window that was
     // ever active; where activation does not matter the toy's window is shown
     // without it.
@@ -189,17 +182,14 @@ TEST_F(MonitorCovers, EveryOtherMonitorIsCoveredUntilTheProgramEndsAnyWay) {
     struct Ending {
         const char* name;
         ProcessFunc process;
-        bool backBuffer;       // the display change counts only once it exists
-        UINT message;          // posted to mainWindow, 0 for none
-        WPARAM wParam;
-        LPARAM lParam;
-        int coversWhileBox;    // -1: no box
+        void (*act)();       // on the main thread once the covers are up, or none
+        int coversWhileBox;  // -1: no box
     } endings[] = {
-        {"the routine returns (Esc)", ReturnAtOnce, false, 0, 0, 0, -1},
-        {"Alt+F4", nullptr, false, WM_SYSKEYDOWN, VK_F4, 1 | 1 << 29, -1},
-        {"a run-time error", FailAtOnce, false, 0, 0, 0, 2},
-        // The box of a display change must not hide under a cover of the old layout.
-        {"a display change", nullptr, true, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600), 0},
+        {"the routine returns (Esc)", ReturnAtOnce, nullptr, -1},
+        {"Alt+F4", nullptr, PressAltF4, -1},
+        {"a run-time error", FailAtOnce, nullptr, 2},
+        // The box must not hide under a cover laid out for the old display.
+        {"a display change", nullptr, ChangeTheDisplay, 0},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.name);
@@ -208,10 +198,7 @@ TEST_F(MonitorCovers, EveryOtherMonitorIsCoveredUntilTheProgramEndsAnyWay) {
         ASSERT_TRUE(CreateFullScreenWindow(instance, SHOW_QUIETLY));
         EXPECT_EQ(CoverRects(), THREE_MONITOR_COVERS);
         HANDLE closer = e.coversWhileBox >= 0 ? CreateThread(nullptr, 0, CloseTheBox, nullptr, 0, nullptr) : nullptr;
-        if (e.backBuffer) {
-            ASSERT_EQ(CreateBackBuffer(), 1);
-        }
-        if (e.message) PostMessageW(mainWindow, e.message, e.wParam, e.lParam);
+        if (e.act) e.act();
         EXPECT_TRUE(RunUntilQuit(10000)) << "the program did not end";
         EXPECT_FALSE(IsWindow(mainWindow));
         EXPECT_TRUE(VisibleWindowsOf(GetCurrentThreadId()).empty()) << "a window is left behind";
@@ -272,6 +259,11 @@ TEST_F(MonitorCovers, ADisplayChangeBeforeTheBackBufferMovesTheCoversToTheNewLay
     EXPECT_EQ(CoverRects(), std::vector<RECT>({{0, 1080, 1920, 2160}}));
 }
 
+static HWND WindowAt(int x, int y) {
+    POINT p = {x, y};
+    return WindowFromPoint(p);
+}
+
 static void SendMouse(DWORD flags, int x, int y) {
     INPUT in;
     ZeroMemory(&in, sizeof in);
@@ -301,27 +293,37 @@ TEST_F(MonitorCovers, AClickOnACoverActivatesTheToyWindowWhichThenGetsTheKeys) {
     ZeroMemory(&oc, sizeof oc);
     oc.lpfnWndProc = DefWindowProcW;
     oc.hInstance = instance;
+    oc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     oc.lpszClassName = L"Undarel other window";
     RegisterClassW(&oc);
-    HWND other = CreateWindowExW(0, oc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-                                 nullptr, nullptr, instance, nullptr);
+    // A white window across the edge of the two monitors, made active later.
+    HWND other = CreateWindowExW(0, oc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, w / 2 - 50, 0, 100,
+                                 100, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
-    Pump(100);
+    RunUntilQuit(300);
     ASSERT_EQ(GetForegroundWindow(), other);
+    // What lies on top where: Windows' own hit test (the X stacking that Wine
+    // keeps without a window manager need not follow it).
+    HWND cover = Covers()[0];
+    EXPECT_EQ(WindowAt(w / 2 - 20, 50), other);
+    EXPECT_EQ(WindowAt(w / 2 + 20, 50), cover);
 
     ResetInput();
     int x = w * 3 / 4, y = h / 2;
     SendMouse(MOUSEEVENTF_MOVE, x, y);
     SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
     SendMouse(MOUSEEVENTF_LEFTUP, x, y);
-    Pump(200);
+    RunUntilQuit(200);
     EXPECT_EQ(GetForegroundWindow(), mainWindow);
     EXPECT_EQ(GetFocus(), mainWindow);
+    RECT toy;
+    GetWindowRect(mainWindow, &toy);  // centred on the display, so across the edge too
+    EXPECT_EQ(WindowAt(w / 2 + 5, toy.top + 5), cover);  // still above the toy, now active
     EXPECT_EQ(inputState.buttonDown, 0);  // the click itself is no brush stroke
     SendKey('K', 0);
     SendKey('K', KEYEVENTF_KEYUP);
-    Pump(200);
+    RunUntilQuit(200);
     EXPECT_EQ(inputState.keyReleased['K'], 1);
     DestroyWindow(other);
     UnregisterClassW(oc.lpszClassName, instance);
