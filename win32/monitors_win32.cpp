@@ -12,14 +12,13 @@ static const wchar_t COVER_CLASS[] = L"Monitor cover";
 static const int MAX_COVERS = 16;  // monitors past these stay uncovered
 static HWND covers[MAX_COVERS];
 static int coverCount;
-static HINSTANCE coverInstance;
 
 static LRESULT CALLBACK CoverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_MOUSEACTIVATE:
+    case WM_MOUSEACTIVATE:  // the click activates the toy, and goes no further
         SetForegroundWindow(mainWindow);
         return MA_NOACTIVATEANDEAT;
-    case WM_SETFOCUS:  // should it come here all the same, pass it on
+    case WM_SETFOCUS:  // activated all the same (Wine may ignore WS_EX_NOACTIVATE)
         SetFocus(mainWindow);
         return 0;
     }
@@ -38,7 +37,7 @@ static bool RegisterCoverClass(HINSTANCE instance) {
     return RegisterClassW(&wc) != 0;
 }
 
-static BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+static BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM instance) {
     MONITORINFO info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = sizeof info;
@@ -48,7 +47,7 @@ static BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     const RECT& r = info.rcMonitor;
     HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, COVER_CLASS,
                                  L"", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 mainWindow, nullptr, coverInstance, nullptr);
+                                 mainWindow, nullptr, (HINSTANCE)instance, nullptr);
     if (!cover) return TRUE;
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     covers[coverCount++] = cover;
@@ -57,8 +56,7 @@ static BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
 
 void CoverOtherMonitors(HINSTANCE instance) {
     if (!mainWindow || !RegisterCoverClass(instance)) return;
-    coverInstance = instance;
-    enumMonitors(nullptr, nullptr, CoverMonitor, 0);
+    enumMonitors(nullptr, nullptr, CoverMonitor, (LPARAM)instance);
 }
 
 void UncoverMonitors() {
