@@ -92,28 +92,49 @@ def start_toy(s):
 
 
 def test_intro_appears_at_once_and_stays_a_second(build):
-    with Session(build) as s:
-        p, wid, shown = start_toy(s)
-        img, seen = poll(s, looks_like_intro, 5, "intro")
-        # A screenshot shows the screen at some moment of its call: one begun
-        # half a second after the first sight of the intro still shows it. It
-        # is taken before the slow pixel comparison below, which under load can
-        # itself outlast the intro. (The whole second is checked on the fake
-        # clock in the unit tests.)
-        time.sleep(max(0.0, seen + 0.5 - time.time()))
-        later = s.screenshot()
-        assert seen - shown < 1.0, "intro %.2f s after the window" % (seen - shown)
-        img.save_png(os.path.join(shots_dir(build), "intro.png"))
-        pic, logo, info, url = intro()
-        assert logo[1:4:2] == (277, 490) and info[1:4:2] == (743, 755) and url[1] == 506
-        bad = [(x, y, img.pixel(x, y)) for y in range(768) for x in range(1024)
-               if img.pixel(x, y) != pic.get((x, y), (0, 0, 0))]
-        assert not bad, "%d intro pixels differ, first %r" % (len(bad), bad[:5])
-        assert looks_like_intro(later), "the intro went within a second"
-        poll(s, looks_like_waves, 10, "waves")
-        s.focus(wid)
-        s.key("Escape")
-        assert p.wait(10) == 0
+    # A screenshot shows the screen at some moment of its call. The intro is
+    # painted after the program starts and after the last screenshot that did
+    # not show it began, and stays a second from then; a screenshot that ends
+    # before that second is over must still show it. Under load the program
+    # may start so slowly that no screenshot can prove it: try again then.
+    # (The whole second is checked on the fake clock in the unit tests.)
+    for attempt in range(3):
+        with Session(build) as s:
+            launched = time.time()
+            p, wid, shown = start_toy(s)
+            painted_after = launched
+            deadline = time.time() + 5
+            while True:
+                began = time.time()
+                img = s.screenshot()
+                seen = time.time()
+                if looks_like_intro(img):
+                    break
+                painted_after = began
+                if seen > deadline:
+                    raise harness.Timeout("no intro after 5 s")
+                time.sleep(0.03)
+            time.sleep(max(0.0, painted_after + 0.5 - time.time()))
+            later = s.screenshot()
+            proven = time.time() < painted_after + 1.0
+            # The first screenshot to show it began within a second of the window.
+            assert began - shown < 1.0, "intro %.2f s after the window" % (began - shown)
+            if proven:
+                assert looks_like_intro(later), "the intro went within a second"
+            img.save_png(os.path.join(shots_dir(build), "intro.png"))
+            pic, logo, info, url = intro()
+            assert logo[1:4:2] == (277, 490) and info[1:4:2] == (743, 755) and url[1] == 506
+            bad = [(x, y, img.pixel(x, y)) for y in range(768) for x in range(1024)
+                   if img.pixel(x, y) != pic.get((x, y), (0, 0, 0))]
+            assert not bad, "%d intro pixels differ, first %r" % (len(bad), bad[:5])
+            poll(s, looks_like_waves, 10, "waves")
+            s.focus(wid)
+            s.key("Escape")
+            assert p.wait(10) == 0
+        if proven:
+            return
+        print("  the machine was too slow to time the intro (attempt %d); again" % (attempt + 1))
+    print("  the intro's second could not be timed on this machine; its picture was checked")
 
 
 def test_flat_field_schemes_dots_and_help(build):
