@@ -1,0 +1,61 @@
+// The decoder of image_stb.h. stb_image is compiled here, once, from Debian's
+// header (libstb-dev ships a prebuilt libstb too, but for the build host only:
+// the Windows test and the browser build need it compiled for their targets,
+// and only PNG, BMP and GIF are wanted).
+#include "embed/image_stb.h"
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include "embed/bmp.h"
+#include "embed/gif.h"
+#include "media/image.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_FAILURE_STRINGS  // no shared error text: a refusal is just null
+#include "stb_image.h"
+
+uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image) {
+    *image = ImagePixels{nullptr, 0, 0, 0};
+    if (!bytes || size == 0 || size > INT_MAX) return nullptr;
+    uint8_t* pixels = nullptr;
+    int32_t w = 0, h = 0;
+    const int bmp = DecodeBmp(bytes, size, &pixels, &w, &h);
+    if (bmp < 0) return nullptr;
+    if (bmp == 0) {
+        GifFirstImage gif = {1, 0, {0, 0, 0}};
+        if (size >= 3 && memcmp(bytes, "GIF", 3) == 0) gif = ReadGifFirstImage(bytes, size);
+        if (!gif.whole) return nullptr;
+        // The size first, so that a huge image is refused before it is allocated.
+        int infoW, infoH, channels;
+        if (!stbi_info_from_memory(bytes, (int)size, &infoW, &infoH, &channels)) return nullptr;
+        if (infoW <= 0 || infoH <= 0 || (uint64_t)infoW * (uint64_t)infoH > MAX_IMAGE_PIXELS) return nullptr;
+        pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
+        if (!pixels) return nullptr;
+        if (w != infoW || h != infoH) {
+            stbi_image_free(pixels);
+            return nullptr;
+        }
+        // stb gives R,G,B,A. GDI+ reads every BMP (16, 24 or 32 bits a pixel)
+        // as opaque: as an RT_BITMAP it is a DIB section, whose fourth byte is
+        // no alpha.
+        // A GIF's transparent pixels keep their colour table entry's colour.
+        const int opaque = bytes[0] == 'B' && bytes[1] == 'M';
+        for (size_t i = 0, n = (size_t)w * (size_t)h * 4; i < n; i += 4) {
+            const uint8_t r = pixels[i];
+            pixels[i] = pixels[i + 2];
+            pixels[i + 2] = r;
+            if (opaque) pixels[i + 3] = 0xFF;
+            if (gif.transparent && pixels[i + 3] == 0) memcpy(pixels + i, gif.transparentBgr, 3);
+        }
+    }
+    *image = ImagePixels{pixels, w * 4, w, h};
+    return pixels;
+}
+
+void FreeDecodedPixels(uint8_t* pixels) { free(pixels); }
