@@ -231,11 +231,45 @@ def brush_seeds():
     return seeds
 
 
+def image_seeds():
+    """The program's images and the test images (cut to the fuzzer's 4096
+    bytes), and small files of the neighbouring kinds: other bit depths,
+    every RLE8 code, a core header, a transparent GIF."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    seeds = {}
+    for name in ["infoscr.bmp", "urlscr.bmp", "previewscr.bmp", "loadscr.png", "type_en_ru.gif",
+                 "test/twin.bmp", "test/twin.png", "test/alpha.png"]:
+        with open(os.path.join(here, "..", "resources", name), "rb") as f:
+            seeds[name.replace("/", "-")] = f.read()[:4096]
+
+    def bmp(w, h, bits, compression, table, data, header=40):
+        pal = b"".join(struct.pack("<I", c) for c in table) if header == 40 else \
+            b"".join(struct.pack("<I", c)[:3] for c in table)
+        if header == 40:
+            info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, compression, len(data), 0, 0, len(table), 0)
+        else:
+            info = struct.pack("<IHHHH", 12, w, h, 1, bits)
+        offset = 14 + len(info) + len(pal)
+        return struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset) + info + pal + bytes(data)
+
+    table = [0x102030, 0xA0B0C0, 0x0000FF, 0xFFEE00]
+    seeds["1bit.bmp"] = bmp(3, 2, 1, 0, table[:2], [0xA0, 0, 0, 0, 0x60, 0, 0, 0])
+    seeds["4bit-top-down.bmp"] = bmp(3, -2, 4, 0, table[:3], [0x12, 0, 0, 0, 0x21, 0x30, 0, 0])
+    seeds["rle8.bmp"] = bmp(5, 3, 8, 1, table, [3, 1, 0, 3, 2, 3, 2, 0, 0, 0, 0, 2, 2, 1, 2, 3, 0, 1])
+    seeds["24bit.bmp"] = bmp(2, 2, 24, 0, [], range(1, 17))
+    seeds["32bit.bmp"] = bmp(2, 1, 32, 0, [], [1, 2, 3, 0, 4, 5, 6, 0x80])
+    seeds["core.bmp"] = bmp(2, 1, 8, 0, table, [1, 2, 0, 0], header=12)
+    gif = b"GIF89a" + struct.pack("<HH", 2, 1) + bytes([0x81, 0, 0]) + bytes([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12])
+    seeds["transparent.gif"] = gif + bytes([0x21, 0xF9, 4, 1, 0, 0, 1, 0, 0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,
+                                             2, 2, 0x44, 0x0A, 0, 0x3B])
+    return seeds
+
+
 def main(root):
     for target, seeds in {"fuzz_path": path_seeds(), "fuzz_disc": disc_seeds(),
                           "fuzz_rounded_rect": rounded_rect_seeds(), "fuzz_rect": rect_seeds(),
                           "fuzz_viewport": viewport_seeds(), "fuzz_font": font_seeds(),
-                          "fuzz_brush": brush_seeds()}.items():
+                          "fuzz_brush": brush_seeds(), "fuzz_image": image_seeds()}.items():
         out = os.path.join(root, target)
         os.makedirs(out, exist_ok=True)
         for name, seed in seeds.items():

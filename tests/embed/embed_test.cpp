@@ -153,8 +153,9 @@ static std::vector<uint8_t> PngHeader(uint32_t w, uint32_t h) {
 TEST(DecodeImageBytes, BadBytesAreRefused) {
     const uint32_t T = 0x102030;
     const std::vector<uint8_t> gif = GifFile(2, {T, T, T, T}, -1, {0x44, 0x0A});
+    // Whole files of a pixel more than allowed, which a decoder could take.
     std::vector<uint8_t> gifHuge = gif;
-    gifHuge[6] = gifHuge[7] = gifHuge[8] = gifHuge[9] = 0xFF;  // 65535 x 65535
+    gifHuge[6] = gifHuge[8] = 0, gifHuge[7] = gifHuge[9] = 0x20;  // a 2 x 1 image on a screen of 8192 x 8192
     std::vector<uint8_t> gifNoImage = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0, 0, 0, 0x3B};
     std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
     struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
@@ -180,10 +181,10 @@ TEST(DecodeImageBytes, BadBytesAreRefused) {
         {"a colour table past the end", BmpFile(1, 1, 8, 0, {}, {}, 200)},
         {"8-bit, 8192 x 8192: a pixel more than allowed", BmpFile(8192, 8192, 8, 0, {T}, {})},
         {"24-bit, 8192 x 8192", BmpFile(8192, 8192, 24, 0, {}, {})},
-        {"RLE8, 8192 x 8192", BmpFile(8192, 8192, 8, 1, {T}, {0, 1})},
+        {"RLE8, 8192 x 8192, whole", BmpFile(8192, 8192, 8, 1, {T}, {0, 1})},
         {"PNG, 8192 x 8192", PngHeader(8192, 8192)},
         {"PNG, 4294967295 x 1", PngHeader(0xFFFFFFFF, 1)},
-        {"GIF, 65535 x 65535", gifHuge},
+        {"GIF, 8192 x 8192, whole", gifHuge},
         {"GIF, a trailer and no image", gifNoImage},
     };
     for (const Case& c : cases) ExpectRefused(c.bytes, c.what);
