@@ -20,6 +20,33 @@
 #define STBI_NO_FAILURE_STRINGS  // no shared error text: a refusal is just null
 #include "stb_image.h"
 
+static uint32_t Be32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// stb_image fills its buffer from an empty first IDAT chunk with memcpy from
+// a null pointer, undefined even for no bytes. Empty IDAT chunks carry
+// nothing, so such a PNG is decoded from a copy without them (*copy, from
+// malloc); false when out of memory.
+static bool DropEmptyIdat(const uint8_t* bytes, size_t size, uint8_t** copy, size_t* copySize) {
+    *copy = nullptr;
+    size_t p = 8;
+    while (p <= size - 12 && Be32(bytes + p) <= size - 12 - p && memcmp(bytes + p + 4, "IDAT", 4) != 0)
+        p += 12 + Be32(bytes + p);
+    if (p > size - 12 || Be32(bytes + p) != 0 || memcmp(bytes + p + 4, "IDAT", 4) != 0) return true;
+    if (!(*copy = (uint8_t*)malloc(size))) return false;
+    memcpy(*copy, bytes, p);
+    *copySize = p;
+    for (; p <= size - 12 && Be32(bytes + p) <= size - 12 - p; p += 12 + Be32(bytes + p))
+        if (Be32(bytes + p) != 0 || memcmp(bytes + p + 4, "IDAT", 4) != 0) {
+            memcpy(*copy + *copySize, bytes + p, 12 + Be32(bytes + p));
+            *copySize += 12 + Be32(bytes + p);
+        }
+    memcpy(*copy + *copySize, bytes + p, size - p);  // whatever follows the last whole chunk
+    *copySize += size - p;
+    return true;
+}
+
 uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image) {
     *image = ImagePixels{nullptr, 0, 0, 0};
     if (!bytes || size == 0 || size > INT_MAX) return nullptr;
@@ -31,21 +58,26 @@ uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image)
         GifFirstImage gif = {1, 0, {0, 0, 0}};
         if (size >= 3 && memcmp(bytes, "GIF", 3) == 0) gif = ReadGifFirstImage(bytes, size);
         if (!gif.whole) return nullptr;
+        // stb gives R,G,B,A. GDI+ reads every BMP (16, 24 or 32 bits a pixel)
+        // as opaque: as an RT_BITMAP it is a DIB section, whose fourth byte is
+        // no alpha. A GIF's transparent pixels keep their table entry's colour.
+        const int opaque = bytes[0] == 'B' && bytes[1] == 'M';
+        uint8_t* copy = nullptr;
+        if (size > 8 + 12 && memcmp(bytes, "\x89PNG", 4) == 0) {
+            if (!DropEmptyIdat(bytes, size, &copy, &size)) return nullptr;
+            if (copy) bytes = copy;
+        }
         // The size first, so that a huge image is refused before it is allocated.
         int infoW, infoH, channels;
-        if (!stbi_info_from_memory(bytes, (int)size, &infoW, &infoH, &channels)) return nullptr;
-        if (infoW <= 0 || infoH <= 0 || (uint64_t)infoW * (uint64_t)infoH > MAX_IMAGE_PIXELS) return nullptr;
-        pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
+        if (stbi_info_from_memory(bytes, (int)size, &infoW, &infoH, &channels) && infoW > 0 && infoH > 0 &&
+            (uint64_t)infoW * (uint64_t)infoH <= MAX_IMAGE_PIXELS)
+            pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
+        free(copy);
         if (!pixels) return nullptr;
         if (w != infoW || h != infoH) {
             stbi_image_free(pixels);
             return nullptr;
         }
-        // stb gives R,G,B,A. GDI+ reads every BMP (16, 24 or 32 bits a pixel)
-        // as opaque: as an RT_BITMAP it is a DIB section, whose fourth byte is
-        // no alpha.
-        // A GIF's transparent pixels keep their colour table entry's colour.
-        const int opaque = bytes[0] == 'B' && bytes[1] == 'M';
         for (size_t i = 0, n = (size_t)w * (size_t)h * 4; i < n; i += 4) {
             const uint8_t r = pixels[i];
             pixels[i] = pixels[i + 2];

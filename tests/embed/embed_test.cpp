@@ -133,6 +133,26 @@ TEST(DecodeImageBytes, TheFixturesGiveThePixelsOfTheirFormatsRules) {
     FreeDecodedPixels(pixels);
 }
 
+TEST(DecodeImageBytes, EmptyImageDataChunksOfAPngChangeNothing) {
+    // twin.png is IHDR, IDAT, IEND; empty IDAT chunks go before and after its IDAT.
+    const std::vector<uint8_t> png = SourceFile("resources/test/twin.png");
+    ASSERT_GT(png.size(), 33u + 12);
+    const uint8_t empty[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    std::vector<uint8_t> padded(png.begin(), png.begin() + 33);  // signature and IHDR
+    padded.insert(padded.end(), empty, empty + 12);
+    padded.insert(padded.end(), png.begin() + 33, png.end() - 12);
+    padded.insert(padded.end(), empty, empty + 12);
+    padded.insert(padded.end(), png.end() - 12, png.end());
+    ImagePixels plain, image;
+    uint8_t* expect = DecodeImageBytes(png.data(), png.size(), &plain);
+    uint8_t* pixels = DecodeImageBytes(padded.data(), padded.size(), &image);
+    ASSERT_NE(expect, nullptr);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(PixelsOf(image), PixelsOf(plain));
+    FreeDecodedPixels(expect);
+    FreeDecodedPixels(pixels);
+}
+
 static void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what) {
     ImagePixels image = {nullptr, 1, 1, 1};
     uint8_t* pixels = DecodeImageBytes(bytes.data(), bytes.size(), &image);
