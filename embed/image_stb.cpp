@@ -61,7 +61,7 @@ uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image)
         // stb gives R,G,B,A. GDI+ reads every BMP (16, 24 or 32 bits a pixel)
         // as opaque: as an RT_BITMAP it is a DIB section, whose fourth byte is
         // no alpha. A GIF's transparent pixels keep their table entry's colour.
-        const int opaque = bytes[0] == 'B' && bytes[1] == 'M';
+        const int opaque = size >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
         uint8_t* copy = nullptr;
         if (size > 8 + 12 && memcmp(bytes, "\x89PNG", 4) == 0) {
             if (!DropEmptyIdat(bytes, size, &copy, &size)) return nullptr;
