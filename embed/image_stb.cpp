@@ -68,7 +68,7 @@ uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image)
             if (copy) bytes = copy;
         }
         // The size first, so that a huge image is refused before it is allocated.
-        int infoW, infoH, channels;
+        int infoW = 0, infoH = 0, channels = 0;
         if (stbi_info_from_memory(bytes, (int)size, &infoW, &infoH, &channels) && infoW > 0 && infoH > 0 &&
             (uint64_t)infoW * (uint64_t)infoH <= MAX_IMAGE_PIXELS)
             pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
