@@ -10,9 +10,8 @@
 #include <vector>
 #include "embed/image_stb.h"
 #include "embed/resources.h"
-#include "media/image.h"
-#include "shell/memory.h"
 #include "tests/embed/image_fixtures.h"
+#include "win32/image_win32.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -52,14 +51,18 @@ static Pixels FromStb(const std::vector<uint8_t>& bytes) {
     return p;
 }
 
-// GDI+ through the program's own decoder (no tint).
-static Pixels FromDecodeImage(const std::wstring& name) {
+// GDI+ through the Windows front end's seam: a resource of this program, or a file.
+static Pixels FromGdiplus(const std::wstring& name) {
     Pixels p;
-    DecodedImage image = DecodeImage(name.c_str());
-    if (!image.pixels) return p;
-    p.width = image.width, p.height = image.height;
-    p.argb.assign(image.pixels, image.pixels + (size_t)image.width * image.height);
-    AlignedFree(image.pixels);
+    ImagePixels image;
+    if (OpenImagePixels(name.c_str(), &image) == 1) {
+        p.width = image.width, p.height = image.height;
+        for (int y = 0; y < image.height; y++) {
+            const uint32_t* row = (const uint32_t*)(image.firstRow + (ptrdiff_t)y * image.stride);
+            p.argb.insert(p.argb.end(), row, row + image.width);
+        }
+    }
+    CloseImagePixels();
     return p;
 }
 
@@ -80,16 +83,6 @@ static Pixels LockedPixels(GpBitmap* bitmap) {
         GdipBitmapUnlockBits(bitmap, &data);
     }
     GdipDisposeImage((GpImage*)bitmap);
-    return p;
-}
-
-// GDI+ on a file: as it reads a BINARYDATA resource, without the program's
-// message box when it cannot.
-static Pixels FromFile(const std::wstring& path) {
-    Pixels p;
-    GpBitmap* bitmap = nullptr;
-    if (AcquireGdiplus() && GdipCreateBitmapFromFile(path.c_str(), &bitmap) == Ok) p = LockedPixels(bitmap);
-    ReleaseGdiplus();
     return p;
 }
 
@@ -142,7 +135,7 @@ TEST(EmbedMatchesGdiplus, EveryEmbeddedResourceDecodesToTheSameBytes) {
     for (int i = 0; i < embeddedResourceCount; i++) {
         const EmbeddedResource& r = embeddedResources[i];
         std::vector<uint8_t> bytes(r.bytes, r.bytes + r.size);
-        Pixels gdiplus = FromDecodeImage(Wide(r.name));
+        Pixels gdiplus = FromGdiplus(Wide(r.name));
         ASSERT_GT(gdiplus.width, 0) << r.name << " is no resource of this program";
         ExpectSame(gdiplus, FromStb(bytes), r.name);
     }
@@ -157,12 +150,11 @@ TEST(EmbedMatchesGdiplus, TheTestImagesDecodeToTheSameBytes) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = FileBytes(SourcePath(c.file));
         ASSERT_FALSE(bytes.empty()) << c.file;
-        ExpectSame(FromDecodeImage(c.name), FromStb(bytes), c.file);
+        ExpectSame(FromGdiplus(c.name), FromStb(bytes), c.file);
     }
     std::vector<uint8_t> broken = FileBytes(SourcePath("resources/test/broken.bin"));
     ASSERT_FALSE(broken.empty());
-    ScratchFile file(broken);
-    EXPECT_EQ(FromFile(file.path).width, 0);
+    EXPECT_EQ(FromGdiplus(L"BrokenImg").width, 0);
     EXPECT_EQ(FromStb(broken).width, 0);
 }
 
@@ -170,7 +162,7 @@ TEST(EmbedMatchesGdiplus, TheFixturesDecodeToTheirPixelsBothWays) {
     for (const ImageFixture& f : ImageFixtures()) {
         if (f.wineDiffers) continue;
         ScratchFile file(f.bytes);
-        Pixels gdiplus = f.asBitmap ? FromDibSection(file.path) : FromFile(file.path);
+        Pixels gdiplus = f.asBitmap ? FromDibSection(file.path) : FromGdiplus(file.path);
         Pixels expect;
         expect.width = f.width, expect.height = f.height, expect.argb = f.expect;
         ExpectSame(expect, gdiplus, std::string(f.what) + ": GDI+ against the rules");
