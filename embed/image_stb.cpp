@@ -24,20 +24,31 @@ static uint32_t Be32(const uint8_t* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
-// stb_image fills its buffer from an empty first IDAT chunk with memcpy from
-// a null pointer, undefined even for no bytes. Empty IDAT chunks carry
-// nothing, so such a PNG is decoded from a copy without them (*copy, from
-// malloc); false when out of memory.
-static bool DropEmptyIdat(const uint8_t* bytes, size_t size, uint8_t** copy, size_t* copySize) {
+// stb_image trusts a PNG's chunk lengths: it grows its buffer to an IDAT
+// chunk's stated length before reading it (a few bytes can ask for 2 GB), and
+// fills it from an empty first IDAT chunk with memcpy from a null pointer,
+// undefined even for no bytes. So every IDAT chunk must fit in the file, and
+// when the first one is empty the PNG is decoded from a copy (*copy, from
+// malloc) without its empty IDAT chunks, which carry nothing. False refuses.
+static bool CheckPngChunks(const uint8_t* bytes, size_t size, uint8_t** copy, size_t* copySize) {
     *copy = nullptr;
+    int firstEmpty = -1;  // unknown until the first IDAT chunk
     size_t p = 8;
-    while (p <= size - 12 && Be32(bytes + p) <= size - 12 - p && memcmp(bytes + p + 4, "IDAT", 4) != 0)
-        p += 12 + Be32(bytes + p);
-    if (p > size - 12 || Be32(bytes + p) != 0 || memcmp(bytes + p + 4, "IDAT", 4) != 0) return true;
+    for (; size - p >= 8; p += 12 + Be32(bytes + p)) {  // length, type, data, CRC
+        const uint32_t length = Be32(bytes + p);
+        const bool data = memcmp(bytes + p + 4, "IDAT", 4) == 0;
+        if (length > size - p - 8) {
+            if (data) return false;
+            break;  // a cut chunk of another kind: stb decides
+        }
+        if (data && firstEmpty < 0) firstEmpty = length == 0;
+        if (size - p - 8 - length < 4) break;  // no room for the CRC
+    }
+    if (firstEmpty != 1) return true;
     if (!(*copy = (uint8_t*)malloc(size))) return false;
-    memcpy(*copy, bytes, p);
-    *copySize = p;
-    for (; p <= size - 12 && Be32(bytes + p) <= size - 12 - p; p += 12 + Be32(bytes + p))
+    *copySize = 8;
+    memcpy(*copy, bytes, 8);
+    for (p = 8; size - p >= 12 && Be32(bytes + p) <= size - p - 12; p += 12 + Be32(bytes + p))
         if (Be32(bytes + p) != 0 || memcmp(bytes + p + 4, "IDAT", 4) != 0) {
             memcpy(*copy + *copySize, bytes + p, 12 + Be32(bytes + p));
             *copySize += 12 + Be32(bytes + p);
@@ -63,8 +74,8 @@ uint8_t* DecodeImageBytes(const uint8_t* bytes, size_t size, ImagePixels* image)
         // no alpha. A GIF's transparent pixels keep their table entry's colour.
         const int opaque = size >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
         uint8_t* copy = nullptr;
-        if (size > 8 + 12 && memcmp(bytes, "\x89PNG", 4) == 0) {
-            if (!DropEmptyIdat(bytes, size, &copy, &size)) return nullptr;
+        if (size >= 8 && memcmp(bytes, "\x89PNG", 4) == 0) {
+            if (!CheckPngChunks(bytes, size, &copy, &size)) return nullptr;
             if (copy) bytes = copy;
         }
         // The size first, so that a huge image is refused before it is allocated.
