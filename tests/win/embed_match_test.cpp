@@ -61,8 +61,8 @@ static Pixels FromGdiplus(const std::wstring& name) {
             const uint32_t* row = (const uint32_t*)(image.firstRow + (ptrdiff_t)y * image.stride);
             p.argb.insert(p.argb.end(), row, row + image.width);
         }
+        CloseImagePixels();
     }
-    CloseImagePixels();
     return p;
 }
 
