@@ -77,7 +77,8 @@ int DecodeBmp(const uint8_t* bytes, size_t size, uint8_t** pixels, int32_t* widt
     if (bits == 16 || bits == 24 || bits == 32) {
         // Whole when the rows, from where the file header says they start, fit.
         if (!(compression == 0 || (compression == 3 && bits != 24))) return -1;
-        return U32(bytes + 10) + stride * (uint64_t)h <= size ? 0 : -1;
+        const uint32_t first = U32(bytes + 10);
+        return first >= 14 + (uint64_t)headerSize && first + stride * (uint64_t)h <= size ? 0 : -1;
     }
     if (bits != 1 && bits != 4 && bits != 8) return -1;
     if (!(compression == 0 || (compression == 1 && bits == 8 && !topDown))) return -1;

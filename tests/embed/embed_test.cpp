@@ -189,6 +189,11 @@ TEST(DecodeImageBytes, BadBytesAreRefused) {
         {"the test's broken image", SourceFile("resources/test/broken.bin")},
         {"8-bit, one byte short", BmpFile(3, 1, 8, 0, {T}, {0, 0, 0})},
         {"24-bit, one byte short", BmpFile(1, 2, 24, 0, {}, {1, 2, 3, 0, 4, 5, 6})},
+        {"24-bit, its rows said to start inside the header", [] {
+             std::vector<uint8_t> b = BmpFile(1, 1, 24, 0, {}, {1, 2, 3, 0});
+             b[10] = 20;
+             return b;
+         }()},
         {"width 0", BmpFile(0, 1, 8, 0, {T}, {0, 0, 0, 0})},
         {"height 0", BmpFile(1, 0, 8, 0, {T}, {0, 0, 0, 0})},
         {"2 bits a pixel", BmpFile(1, 1, 2, 0, {T, T, T, T}, {0, 0, 0, 0})},
