@@ -16,7 +16,7 @@ Python 3 standard library only, plus Xvfb, xdotool and ImageMagick's import.
     if __name__ == "__main__":
         harness.main([test_something])                # argv[1] = the build directory
 
-Session(build_dir, width=1024, height=768, depth=24)
+Session(build_dir, width=1024, height=768, depth=24, wine=True)
     Starts Xvfb on a free display (-displayfd) and uses the Wine prefix
     <build_dir>/e2e-wineprefix, created once with wineboot and reused. Sessions
     take an exclusive lock on the prefix for their lifetime, so tests run one
@@ -24,8 +24,11 @@ Session(build_dir, width=1024, height=768, depth=24)
     exactly what the session started: its programs and X clients by process
     id, the prefix's wineserver with `wineserver -k`, then Xvfb. One session
     at a time per test process: a second one would wait for the first's lock.
+    With wine=False it is the display alone, for native programs: no prefix,
+    no lock, no wineserver.
   .start(exe, args=(), env=None) -> Program   exe relative to the build directory or absolute
-  .spawn(argv, env=None) -> Program           any X client on the session's display
+  .spawn(argv, env=None, stderr=None) -> Program   any X client on the session's display;
+                                              stderr: a path that receives its standard error
   .windows(title) -> [wid]                    visible windows with exactly this title
   .wait_window(title, timeout=20) -> wid      raises Timeout
   .wait_no_window(title, timeout=5)           raises Timeout
@@ -136,8 +139,9 @@ def _parse_ppm(data):
 
 
 class Session:
-    def __init__(self, build_dir, width=1024, height=768, depth=24):
+    def __init__(self, build_dir, width=1024, height=768, depth=24, wine=True):
         self.build_dir = os.path.abspath(build_dir)
+        self.wine = wine
         self.width, self.height = width, height
         self.prefix = os.path.join(self.build_dir, "e2e-wineprefix")
         self.programs = []
@@ -145,9 +149,11 @@ class Session:
         self.lock = None
         self.display = None
         try:
-            self._lock_prefix()
+            if wine:
+                self._lock_prefix()
             self._start_xvfb(width, height, depth)
-            self._prepare_prefix()
+            if wine:
+                self._prepare_prefix()
         except BaseException:
             self.close()
             raise
@@ -211,7 +217,7 @@ class Session:
 
     def close(self):
         self.stop_programs()
-        if self.display:
+        if self.display and self.wine:
             subprocess.run(["wineserver", "-k"], env=self._env(), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=30)
             try:
@@ -239,9 +245,14 @@ class Session:
 
     # --- programs ------------------------------------------------------------
 
-    def spawn(self, argv, env=None):
-        popen = subprocess.Popen(argv, env=self._env(env), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, start_new_session=True)
+    def spawn(self, argv, env=None, stderr=None):
+        err = open(stderr, "wb") if stderr else subprocess.DEVNULL
+        try:
+            popen = subprocess.Popen(argv, env=self._env(env), stdout=subprocess.DEVNULL,
+                                     stderr=err, start_new_session=True)
+        finally:
+            if stderr:
+                err.close()
         p = Program(popen, os.path.basename(argv[0]))
         self.programs.append(p)
         return p
