@@ -1,0 +1,51 @@
+// What the files of the Linux front end share: the window the toy draws
+// into, either an SDL window of its own (full screen or an ordinary window)
+// or an X window of another program (XScreenSaver's, or one named on the
+// command line), drawn with Xlib because SDL cannot follow such a window's
+// resizes or survive its destruction.
+#pragma once
+#include <signal.h>
+#include <stdint.h>
+#include <stddef.h>
+
+struct RunOptions;
+
+enum PumpResult { PUMP_GO_ON, PUMP_STOP, PUMP_RESIZE };
+
+struct FrontEnd {
+    int foreign;       // an X window of another program
+    int width;         // the window's size; the toy's screen
+    int height;
+    int offsetX;       // canvas column at the window's left edge (see CanvasOffset)
+    volatile sig_atomic_t stopRequested;  // SIGTERM, SIGINT, SIGHUP
+};
+
+extern FrontEnd frontEnd;
+
+// The Windows program centres its window, a multiple of 8 wide, on the
+// screen: x = screen / 2 - window / 2, so a screen of 1366 shows the canvas
+// from its column 1. The same columns show here.
+inline int CanvasOffset(int canvasWidth, int windowWidth) { return canvasWidth / 2 - windowWidth / 2; }
+
+// Each Open returns 0, or the exit code (1 no display, 2 bad input) after
+// writing a message into error.
+int SdlOpen(const RunOptions& options, char* error, size_t errorSize);
+void SdlClose();
+int SdlCreateTexture(int width, int height);
+void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height);
+PumpResult SdlPump();
+void SdlRaise();
+int SdlRefreshRate();
+
+int X11Open(unsigned long window, char* error, size_t errorSize);
+void X11Close();
+int X11CreateImage(int width, int height);
+void X11Present(const uint8_t* pixels, int x, int y, int width, int height);
+PumpResult X11Pump();
+
+// The Windows virtual-key code of an SDL scancode; 0 for keys the toy's
+// record does not know.
+int VirtualKey(int scancode);
+
+// The timers armed through the seam, ticked from the pumps.
+void TickDueTimers();

@@ -1,0 +1,97 @@
+// The Linux program's entry: the command line, the window, and the toy's
+// loop on one thread, which pumps the window's events between frames. A
+// resize of the window restarts the toy at the new size, as the Windows
+// program's display-change rule would end it; Esc, closing the window, its
+// going away, SIGTERM, SIGINT and SIGHUP end the program with 0.
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+#include "base/platform.h"
+#include "canvas/canvas.h"
+#include "linux/front_end.h"
+#include "linux/options.h"
+#include "shell/pacer.h"
+#include "shell/settings.h"
+#include "toy/autopilot.h"
+#include "toy/toy.h"
+
+static void OnSignal(int) { frontEnd.stopRequested = 1; }
+
+// UNDAREL_TRACE_FRAMES=1: a line on stderr per frame presented, for the
+// tests that count frames from outside.
+static int traceFrames;
+static unsigned framesPresented;
+
+static void CloseWindows() {
+    if (frontEnd.foreign) X11Close();
+    SdlClose();
+}
+
+static PumpResult Pump() {
+    PumpResult r = frontEnd.foreign ? X11Pump() : SdlPump();
+    TickDueTimers();
+    return frontEnd.stopRequested ? PUMP_STOP : r;
+}
+
+// One run of the toy at the window's present size, until it ends (Esc) or
+// the front end stops or resizes it.
+static PumpResult RunToy() {
+    // A restart begins as the first start does: the whole canvas for viewport.
+    ResetViewport();
+    SetScreenSize(frontEnd.width, frontEnd.height);
+    ToyStart();
+    PumpResult r = PUMP_GO_ON;
+    while (IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
+    if (r == PUMP_GO_ON) {
+        ToyBeginPlay();
+        while (!exitRequested && (r = Pump()) == PUMP_GO_ON) {
+            AutopilotStep();
+            ToyFrame();
+            PresentFrame();
+            if (traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
+        }
+    }
+    ToyEnd();
+    return r;
+}
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    char error[512];
+    switch (ParseOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
+    case PARSE_HELP:
+        fputs(USAGE_TEXT, stdout);
+        return 0;
+    case PARSE_BAD:
+        fprintf(stderr, "undarel: %s\n", error);
+        return 2;
+    case PARSE_RUN:
+        break;
+    }
+    ShellStartup();  // the toy registers itself: title, sizes, intro
+    frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
+    int code = SdlOpen(options, error, sizeof error);
+    if (!code && frontEnd.foreign) code = X11Open(options.windowId, error, sizeof error);
+    if (code) {
+        fprintf(stderr, "undarel: %s\n", error);
+        CloseWindows();
+        return code;
+    }
+    atexit(CloseWindows);
+    struct sigaction stop;
+    memset(&stop, 0, sizeof stop);
+    stop.sa_handler = OnSignal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
+    const char* trace = getenv("UNDAREL_TRACE_FRAMES");
+    traceFrames = trace && *trace && *trace != '0';
+    if (options.autopilot)
+        AutopilotStart(options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16);
+    while (RunToy() == PUMP_RESIZE) {
+    }
+    return 0;
+}

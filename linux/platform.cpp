@@ -1,0 +1,142 @@
+// The seam's Linux side: the toy's screen is the window it draws into; the
+// clocks are the monotonic clock; there is no vertical-blank clock, so the
+// pacer counts (30 frames a second, 25 on a 50, 75 or 100 Hz display); the
+// back buffer is a heap block copied to the window on every present.
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/utsname.h>
+#include <time.h>
+#include "base/platform.h"
+#include "canvas/canvas.h"
+#include "linux/front_end.h"
+#include "shell/settings.h"
+
+FrontEnd frontEnd;
+
+void PlatformScreenSize(int* width, int* height) {
+    *width = frontEnd.width;
+    *height = frontEnd.height;
+}
+
+void RaiseMainWindow() {
+    if (!frontEnd.foreign) SdlRaise();
+}
+
+static int64_t Microseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000 + t.tv_nsec / 1000;
+}
+
+void PlatformSleep(unsigned milliseconds) {
+    // Sleep(0) gives the processor away; a bare sched_yield on an idle core
+    // returns at once and the pacer's last millisecond would spin, so it
+    // sleeps a tenth of a millisecond instead.
+    timespec t = {(time_t)(milliseconds / 1000), milliseconds ? (long)(milliseconds % 1000) * 1000000L : 100000L};
+    while (nanosleep(&t, &t) != 0 && !frontEnd.stopRequested) {
+    }
+}
+
+// One thread draws and pumps the window: there is nothing to stop at.
+void PlatformSafePoint() {}
+
+void PlatformBeginTimerPeriod() {}
+
+// Window timers: periodic until killed, ticked by the pumps.
+struct PendingTimer {
+    unsigned id;
+    unsigned periodMs;
+    int64_t due;  // microseconds
+};
+static const int MAX_TIMERS = 16;
+static PendingTimer timers[MAX_TIMERS];
+
+int PlatformSetTimer(unsigned id, unsigned milliseconds) {
+    PendingTimer* free = nullptr;
+    for (PendingTimer& t : timers) {
+        if (t.id == id) free = &t;  // re-arming replaces
+        else if (!t.id && !free) free = &t;
+    }
+    if (!free || !id) return 0;
+    *free = {id, milliseconds ? milliseconds : 1, Microseconds() + (int64_t)(milliseconds ? milliseconds : 1) * 1000};
+    return 1;
+}
+
+int PlatformKillTimer(unsigned id) {
+    for (PendingTimer& t : timers)
+        if (t.id == id && id) {
+            t.id = 0;
+            return 1;
+        }
+    return 0;
+}
+
+void TickDueTimers() {
+    const int64_t now = Microseconds();
+    for (PendingTimer& t : timers)
+        if (t.id && now >= t.due) {
+            const unsigned id = t.id;
+            t.due = now + (int64_t)t.periodMs * 1000;
+            TimerTick(id);  // may kill this timer
+        }
+}
+
+unsigned PlatformMilliseconds() { return (unsigned)(Microseconds() / 1000); }
+
+int PlatformCounterFrequency(int64_t* frequency) {
+    *frequency = 1000000;
+    return 1;
+}
+
+int64_t PlatformCounter() { return Microseconds(); }
+
+void* PlatformCreateDirectDraw() { return nullptr; }
+void PlatformReleaseDirectDraw(void*) {}
+void PlatformWaitVerticalBlank(void*) {}
+
+int GetOsMajorVersion() {
+    utsname u;
+    return uname(&u) == 0 ? atoi(u.release) : 0;
+}
+
+int GetMonitorRefreshRate(int index) { return index == 0 ? SdlRefreshRate() : 0; }
+
+int CreateBackBuffer() {
+    ReleaseBackBuffer();
+    const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
+    frontEnd.offsetX = CanvasOffset(w, frontEnd.width);
+    void* pixels = nullptr;
+    if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
+    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlCreateTexture(w, h))) {
+        free(pixels);
+        return 0;
+    }
+    canvas.pixels = (Argb*)pixels;
+    return 1;
+}
+
+void ReleaseBackBuffer() {
+    free(canvas.pixels);
+    canvas.pixels = nullptr;
+}
+
+void BlitToWindow(int x, int y, int width, int height) {
+    if (!canvas.pixels) return;
+    if (x < 0) width += x, x = 0;
+    if (y < 0) height += y, y = 0;
+    if (x + width > canvas.width) width = canvas.width - x;
+    if (y + height > canvas.height) height = canvas.height - y;
+    if (width <= 0 || height <= 0) return;
+    if (frontEnd.foreign)
+        X11Present((const uint8_t*)canvas.pixels, x, y, width, height);
+    else
+        SdlPresent((const uint8_t*)canvas.pixels, x, y, width, height);
+}
+
+// The Windows program shows the text in a box and ends; here it goes to the
+// standard error, and the run ends with 1.
+void ReportRuntimeError(const wchar_t* text) {
+    fprintf(stderr, "undarel: Process Runtime Error: %ls\n", text);
+    fflush(stderr);
+    exit(1);
+}

@@ -1,0 +1,149 @@
+"""The native program's keys, brush and ways out, as a person uses them:
+keys act when released, the left button held pushes the strings up under
+the pointer, and Esc, closing the window and SIGTERM each end the program
+with 0 within a second, run after run."""
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import native  # noqa: E402
+import toy_states  # noqa: E402
+
+W, H = 1024, 768
+
+
+def start_toy(s, build, args=()):
+    p = native.start(s, build, args)
+    wid = s.wait_window(native.TITLE)
+    return p, wid
+
+
+def settled(s, scheme, dots):
+    return toy_states.settle(s, lambda im: toy_states.looks_like_scheme(im, scheme, dots)
+                             and not toy_states._panel_dark(im), "scheme %d dots %s" % (scheme, dots))
+
+
+def test_keys_act_on_release(s, build):
+    p, wid = start_toy(s, build)
+    toy_states.settle(s, toy_states.is_intro, "the intro")
+    s.focus(wid)
+    settled(s, 0, True)
+    # (key, picture while held, picture after release); scheme, dots, help.
+    steps = [("Return", (0, True, False), (1, True, False)),
+             ("apostrophe", (1, True, False), (0, True, False)),
+             ("space", (0, True, False), (0, False, False)),
+             ("F1", (0, False, False), (0, False, True)),
+             ("F1", (0, False, True), (0, False, False))]
+    for key, held, released in steps:
+        s.keydown(key)
+        time.sleep(0.3)   # some ten frames
+        img = s.screenshot()
+        assert toy_states.looks_like_scheme(img, held[0], held[1]) and toy_states._panel_dark(img) == held[2], \
+            "%s acted while held" % key
+        s.keyup(key)
+        toy_states.settle(s, lambda im: toy_states.looks_like_scheme(im, released[0], released[1])
+                          and toy_states._panel_dark(im) == released[2], "the picture after %s" % key)
+    s.keydown("Escape")
+    time.sleep(0.3)
+    assert p.running(), "Esc ended the program while held"
+    s.keyup("Escape")
+    assert p.wait(1.0) == 0
+
+
+def test_left_button_pushes_the_strings(s, build):
+    p, wid = start_toy(s, build)
+    toy_states.settle(s, toy_states.is_intro, "the intro")
+    s.focus(wid)
+    flat = settled(s, 0, True)
+    near, far = (432, 330, 592, 470), (32, 330, 192, 470)
+
+    def red_rise(img, box):
+        total = n = 0
+        for y in range(box[1], box[3] + 1, 3):
+            for x in range(box[0], box[2] + 1, 3):
+                total += img.pixel(x, y)[0] - flat.pixel(x, y)[0]
+                n += 1
+        return total / n
+
+    s.mouse_move(512, 400)
+    s.mouse_down(1)
+    time.sleep(1.0)
+    img = s.screenshot(os.path.join(native.shots_dir(build), "linux-toy.png"))
+    s.mouse_up(1)
+    raised, aside = red_rise(img, near), red_rise(img, far)
+    # Strings pushed up show the redder bands from below them.
+    assert raised > 6 and raised > 3 * abs(aside), "red up by %.1f near the pointer, %.1f aside" % (raised, aside)
+    s.key("Escape")
+    assert p.wait(2) == 0
+
+
+def _way_out(s, build, how, args=()):
+    p, wid = start_toy(s, build, args)
+    toy_states.settle(native.WindowView(s, wid), lambda im: toy_states.looks_like_scheme(im, 0, True),
+                      "the waves", timeout=10)
+    host = None
+    if how == "close":
+        host = native.Host(s, build)
+    began = time.time()
+    if how == "Esc":
+        s.focus(wid)
+        s.key("Escape")
+    elif how == "close":
+        host.ask("close %d" % wid)
+    else:
+        os.kill(p.pid, signal.SIGTERM)
+    code = p.wait(5)
+    took = time.time() - began
+    if host:
+        host.close()
+    assert code == 0, "%s: exit code %d" % (how, code)
+    assert took < 1.0, "%s: took %.2f s" % (how, took)
+    s.wait_no_window(native.TITLE, 1)
+    return took
+
+
+def test_every_way_out_ends_with_0_within_a_second(s, build):
+    times = {}
+    for how in ("Esc", "close", "SIGTERM"):
+        for args in ((), ("--window", "640x480")):
+            for _ in range(2):
+                times.setdefault(how, []).append(_way_out(s, build, how, args))
+    print("  exits: " + "; ".join("%s %s" % (k, ", ".join("%.2f" % t for t in v)) for k, v in times.items()))
+
+
+def test_window_resize_restarts_the_toy_at_the_new_size(s, build):
+    p, wid = start_toy(s, build, ("--window", "640x480"))
+    assert s.geometry(wid)[2:] == (640, 480)
+    view = native.WindowView(s, wid)
+    toy_states.settle(view, lambda im: toy_states.looks_like_scheme(im, 0, True), "the waves", timeout=10)
+    s._xdotool("windowsize", "--sync", wid, 900, 600)
+    top = toy_states.ref.row_colors(0, 600 // 32 - 1)[0]
+
+    def new_size_waves():
+        img = view.screenshot()
+        if (img.width, img.height) != (900, 600):
+            return None
+        return img if img.pixel(895, 5) == top and img.pixel(5, 595) != (0, 0, 0) else None
+
+    img = native.wait_for(new_size_waves, 10, "waves across 900 x 600")
+    # The strings follow the new height: the first string's rest line is at
+    # 600 - 17 * 32 = 56, where its dots are.
+    assert any(min(img.pixel(x, 56)) > 240 for x in range(12, 20)), "no dots on the first string"
+    s.key("Escape")
+    assert p.wait(2) == 0
+
+
+def shared(test):
+    def run(build):
+        with native.session(build, W, H) as s:
+            test(s, build)
+    run.__name__ = test.__name__
+    return run
+
+
+if __name__ == "__main__":
+    native.main([shared(t) for t in (test_keys_act_on_release, test_left_button_pushes_the_strings,
+                                     test_every_way_out_ends_with_0_within_a_second,
+                                     test_window_resize_restarts_the_toy_at_the_new_size)])

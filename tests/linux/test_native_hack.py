@@ -1,0 +1,200 @@
+"""The native program as an XScreenSaver hack and on bad input: drawing into
+a window another program made (at its size, following its resizes, ending
+when it goes), under the real XScreenSaver daemon, and a one-line message
+with exit code 2 (1 without a display) for whatever it cannot use."""
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import native  # noqa: E402
+import harness  # noqa: E402
+import toy_states  # noqa: E402
+
+
+def top_band(height):
+    return toy_states.ref.row_colors(0, max(height // 32 - 1, 0))[0]
+
+
+def waves_in(s, box, what, timeout=10):
+    """Waits for the toy's waves filling box (x, y, w, h) of the screen: the
+    stripes' colours at its four corners (never the black of the intro, nor
+    the grey of the host window left undrawn), the top band in the middle of
+    its top row unless a pushed string covers it."""
+    x, y, w, h = box
+    corners = [(x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3), (x + w - 3, y + h - 3)]
+    stripes = set(toy_states.ref.row_colors(0, max(h // 32 - 1, 0)))
+
+    def seen():
+        img = s.screenshot()
+        if any(img.pixel(*c) in ((0, 0, 0), (128, 128, 128)) for c in corners):
+            return None
+        return img if any(img.pixel(cx, y + 2) in stripes for cx in range(x + 2, x + w - 2, 7)) else None
+
+    return native.wait_for(seen, timeout, what)
+
+
+def test_window_id_follows_the_window(build):
+    with native.session(build) as s:
+        host = native.Host(s, build)
+        try:
+            wid = host.create(400, 300)
+            p = native.start(s, build, ["-window-id", "0x%x" % wid, "--seed", "5"])
+            first = waves_in(s, (0, 0, 400, 300), "waves in the 400 x 300 window")
+            first.save_png(os.path.join(native.shots_dir(build), "linux-window-id.png"))
+            # The autopilot is on by default here: the field moves.
+            time.sleep(0.5)
+            assert s.screenshot().rgb != first.rgb, "nothing moves in the window"
+            host.ask("resize 600 350")
+            waves_in(s, (0, 0, 600, 350), "waves in the window resized to 600 x 350")
+            host.ask("destroy")
+            began = time.time()
+            assert p.wait(5) == 0
+            assert time.time() - began < 1.0, "ended %.2f s after its window" % (time.time() - began)
+        finally:
+            host.close()
+
+
+def _as_nobody(cmd, env, **kw):
+    return subprocess.Popen(["runuser", "-u", "nobody", "--", "env"] + ["%s=%s" % kv for kv in env.items()] + cmd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+
+
+def _pids_running(path):
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % pid) == path:
+                    found.append(int(pid))
+            except OSError:
+                pass
+    return found
+
+
+def test_under_the_xscreensaver_daemon(build):
+    """Debian's daemon refuses to run hacks as root, so it runs as nobody,
+    with a HOME of its own holding a settings file that lists this hack alone,
+    on an X server of its own."""
+    work = tempfile.mkdtemp(prefix="undarel-xss-")
+    os.chmod(work, 0o755)
+    hack = os.path.join(work, "undarel")
+    shutil.copy(native.program(build), hack)
+    os.chmod(hack, 0o755)
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    with open(os.path.join(home, ".xscreensaver"), "w") as f:
+        f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+                "dpmsEnabled: False\nmode: one\nselected: 0\n"
+                "programs: \"Undarel\" %s --root --seed 3 \\n\n" % hack)
+    nobody = pwd.getpwnam("nobody")
+    for d in (work, home):
+        os.chown(d, nobody.pw_uid, nobody.pw_gid)
+    os.chown(os.path.join(home, ".xscreensaver"), nobody.pw_uid, nobody.pw_gid)
+    display = None
+    xvfb = daemon = None
+    try:
+        for n in range(120, 160):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+                display = ":%d" % n
+                break
+        xvfb = _as_nobody(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"], {},
+                          start_new_session=True)
+        native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "the X server")
+        env = {"HOME": home, "DISPLAY": display}
+        daemon = _as_nobody(["xscreensaver", "-no-splash"], env, start_new_session=True)
+        command = lambda arg: subprocess.run(["runuser", "-u", "nobody", "--", "env", "HOME=" + home,
+                                              "DISPLAY=" + display, "xscreensaver-command", arg],
+                                             capture_output=True, timeout=20)
+        native.wait_for(lambda: command("-version").returncode == 0, 15, "the daemon")
+
+        shot = lambda: harness._parse_ppm(subprocess.run(
+            ["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+            capture_output=True, timeout=30).stdout)
+        assert command("-activate").returncode == 0
+        top = top_band(600)
+        first = native.wait_for(lambda: (lambda im: im if im.pixel(5, 5) == top and im.pixel(795, 5) == top
+                                         else None)(shot()), 15, "the toy under the daemon")
+        first.save_png(os.path.join(native.shots_dir(build), "linux-xscreensaver.png"))
+        time.sleep(0.5)
+        second = shot()
+        assert second.rgb != first.rgb, "the autopilot moved nothing"
+        assert _pids_running(hack), "no hack process"
+        assert command("-deactivate").returncode == 0
+        native.wait_for(lambda: not _pids_running(hack), 5, "the hack's end")
+    finally:
+        if daemon:
+            try:
+                command("-exit")
+            except Exception:
+                pass
+            try:
+                daemon.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(daemon.pid, signal.SIGKILL)
+                daemon.wait(5)
+        for pid in _pids_running(hack):
+            os.kill(pid, signal.SIGKILL)
+        if xvfb:
+            os.killpg(xvfb.pid, signal.SIGTERM)
+            xvfb.wait(10)
+        shutil.rmtree(work, ignore_errors=True)
+    assert not _pids_running(hack), "a hack was left running"
+
+
+# (arguments, environment, exit code, words the message holds)
+BAD_INPUT = [
+    (["--frobnicate"], {}, 2, "unknown option"),
+    (["/s"], {}, 2, "unknown option"),
+    (["--window"], {}, 2, "WIDTHxHEIGHT"),
+    (["--window", "640"], {}, 2, "WIDTHxHEIGHT"),
+    (["--window", "0x480"], {}, 2, "WIDTHxHEIGHT"),
+    (["--window", "640x480x3"], {}, 2, "WIDTHxHEIGHT"),
+    (["--window", "99999x480"], {}, 2, "WIDTHxHEIGHT"),
+    (["--window", "-640x480"], {}, 2, "WIDTHxHEIGHT"),
+    (["-window-id"], {}, 2, "window id"),
+    (["-window-id", "pane"], {}, 2, "window id"),
+    (["-window-id", "0"], {}, 2, "window id"),
+    (["-window-id", "0x1fffff0"], {}, 2, "not a window"),
+    (["--window-id", "12"], {}, 2, "not a window"),
+    (["--seed", "x"], {}, 2, "--seed"),
+    (["--window", "640x480", "-root"], {}, 2, "exclude"),
+    ([], {"XSCREENSAVER_WINDOW": "nonsense"}, 2, "XSCREENSAVER_WINDOW"),
+    (["--root"], {"XSCREENSAVER_WINDOW": "0x1fffff0"}, 2, "not a window"),
+    ([], {"DISPLAY": ""}, 1, "display"),
+    (["--window", "640x480"], {"DISPLAY": ":999"}, 1, "display"),
+    (["-window-id", "0x400001"], {"DISPLAY": ":999"}, 1, "display"),
+]
+
+
+def test_bad_input_gets_one_line_and_exit_code(build):
+    failures = []
+    with native.session(build) as s:
+        for args, extra, code, words in BAD_INPUT:
+            env = dict(os.environ, DISPLAY=s.display)
+            env.pop("XSCREENSAVER_WINDOW", None)
+            env.update(extra)
+            try:
+                r = subprocess.run([native.program(build)] + args, env=env, capture_output=True, text=True,
+                                   timeout=10)
+            except subprocess.TimeoutExpired:
+                failures.append("%r: still running after 10 s" % args)
+                continue
+            lines = r.stderr.strip().splitlines()
+            if r.returncode != code or len(lines) != 1 or words not in lines[0] or \
+                    not lines[0].startswith("undarel: "):
+                failures.append("%r %r: exit %d, stderr %r" % (args, extra, r.returncode, r.stderr))
+        r = subprocess.run([native.program(build), "--help"], capture_output=True, text=True, timeout=10)
+        if r.returncode != 0 or "--window WxH" not in r.stdout or "-window-id" not in r.stdout:
+            failures.append("--help: exit %d, %r" % (r.returncode, r.stdout))
+    assert not failures, "\n".join(failures)
+
+
+if __name__ == "__main__":
+    native.main([test_bad_input_gets_one_line_and_exit_code, test_window_id_follows_the_window,
+                 test_under_the_xscreensaver_daemon])

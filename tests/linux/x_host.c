@@ -1,0 +1,58 @@
+/* What a window manager or a screen saver's daemon does to the program's
+ * windows, for the end-to-end tests. Reads commands from standard input and
+ * answers each with one line:
+ *   create W H        a window of W x H at (0, 0), owned by this client
+ *                     (button and key events selected, as a daemon would) -> its id
+ *   resize W H        resizes that window -> ok
+ *   destroy           destroys it -> ok
+ *   close ID          asks window ID to close, as a window manager does
+ *                     (WM_DELETE_WINDOW) -> ok
+ */
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+int main(void) {
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return 1;
+    Window own = 0;
+    char line[256];
+    while (fgets(line, sizeof line, stdin)) {
+        int w, h;
+        unsigned long id;
+        if (sscanf(line, "create %d %d", &w, &h) == 2) {
+            own = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, (unsigned)w, (unsigned)h, 0, 0, 0x808080);
+            XSelectInput(d, own, ButtonPressMask | KeyPressMask | ExposureMask);
+            XMapWindow(d, own);
+            XSync(d, False);
+            printf("%lu\n", (unsigned long)own);
+        } else if (sscanf(line, "resize %d %d", &w, &h) == 2 && own) {
+            XResizeWindow(d, own, (unsigned)w, (unsigned)h);
+            XSync(d, False);
+            printf("ok\n");
+        } else if (!strncmp(line, "destroy", 7) && own) {
+            XDestroyWindow(d, own);
+            XSync(d, False);
+            own = 0;
+            printf("ok\n");
+        } else if (sscanf(line, "close %lu", &id) == 1) {
+            XEvent e;
+            memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = (Window)id;
+            e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, (Window)id, False, NoEventMask, &e);
+            XSync(d, False);
+            printf("ok\n");
+        } else {
+            printf("?\n");
+        }
+        fflush(stdout);
+    }
+    XCloseDisplay(d);
+    return 0;
+}

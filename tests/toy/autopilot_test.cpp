@@ -1,0 +1,91 @@
+// The autopilot: the same seed gives the same path frame by frame, another
+// seed another; it stays inside the viewport, presses and lifts the brush in
+// turns, and a real press lifts the brush for good.
+#include "toy/autopilot.h"
+#include <vector>
+#include "tests/toy/toy_fixture.h"
+
+namespace {
+
+struct Step {
+    int x, y, pressed;
+    bool operator==(const Step& o) const { return x == o.x && y == o.y && pressed == o.pressed; }
+};
+
+std::vector<Step> Path(uint32_t seed, int frames) {
+    AutopilotStart(seed);
+    std::vector<Step> path;
+    for (int i = 0; i < frames; i++) {
+        AutopilotStep();
+        path.push_back({inputState.mouseX, inputState.mouseY, brushActive});
+    }
+    return path;
+}
+
+class AutopilotTest : public ToyTest {};
+
+TEST_F(AutopilotTest, SameSeedSamePathOtherSeedOtherPath) {
+    MakeField(640, 480);
+    std::vector<Step> a = Path(7, 900), b = Path(7, 900), c = Path(8, 900);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c);
+}
+
+TEST_F(AutopilotTest, WandersSmoothlyInsideTheViewportPressingAndLifting) {
+    for (int size : {64, 1024}) {
+        MakeField(size, size * 3 / 4);
+        std::vector<Step> path = Path(12345, 3000);
+        int presses = 0, minX = size, maxX = 0, minY = size, maxY = 0;
+        for (size_t i = 0; i < path.size(); i++) {
+            const Step& s = path[i];
+            ASSERT_TRUE(s.x >= 0 && s.x < canvas.viewWidth && s.y >= 0 && s.y < canvas.viewHeight)
+                << "frame " << i << " at " << s.x << ", " << s.y;
+            if (i > 0) {
+                // No jumps: at most the step limit either way (and a pixel of truncation).
+                EXPECT_LE(abs(s.x - path[i - 1].x), 15) << "frame " << i;
+                EXPECT_LE(abs(s.y - path[i - 1].y), 15) << "frame " << i;
+                presses += s.pressed && !path[i - 1].pressed;
+            }
+            minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+            minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+        }
+        // 3000 frames hold some twenty presses, and the path covers most of the field.
+        EXPECT_GE(presses, 10) << size;
+        EXPECT_GT(maxX - minX, canvas.viewWidth / 2) << size;
+        EXPECT_GT(maxY - minY, canvas.viewHeight / 2) << size;
+    }
+}
+
+TEST_F(AutopilotTest, ARealPressLiftsTheBrushForGood) {
+    MakeField(640, 480);
+    AutopilotStart(3);
+    int frame = 0;
+    while (!brushActive && frame++ < 1000) AutopilotStep();
+    ASSERT_EQ(brushActive, 1);
+    EXPECT_EQ(AutopilotRunning(), 1);
+    AutopilotStop();
+    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(AutopilotRunning(), 0);
+    inputState.mouseX = 11, inputState.mouseY = 22;
+    for (int i = 0; i < 500; i++) AutopilotStep();
+    // The pointer and the brush are the user's again.
+    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(inputState.mouseX, 11);
+    EXPECT_EQ(inputState.mouseY, 22);
+}
+
+TEST_F(AutopilotTest, NothingHappensWithoutStartOrField) {
+    MakeField(640, 480);
+    inputState.mouseX = 5;  // a reset keeps the position
+    AutopilotStop();
+    AutopilotStep();
+    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(inputState.mouseX, 5);
+    MakeTestCanvas(8, 8, 0);
+    SetViewport(100, 100, 200, 200);  // wholly off the canvas: empty
+    AutopilotStart(1);
+    AutopilotStep();
+    EXPECT_EQ(brushActive, 0);
+}
+
+}  // namespace
