@@ -13,10 +13,13 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
-#include "shell/pacer.h"
-#include "shell/settings.h"
+#include "base/pacer.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "toy/autopilot.h"
 #include "toy/toy.h"
+
+void RegisterApplication() { RegisterToy(); }
 
 static void OnSignal(int) { frontEnd.stopRequested = 1; }
 
@@ -42,12 +45,12 @@ static PumpResult RunToy() {
     // A restart begins as the first start does: the whole canvas for viewport.
     ResetViewport();
     SetScreenSize(frontEnd.width, frontEnd.height);
-    ToyStart();
+    ToyShowIntro();
     PumpResult r = PUMP_GO_ON;
-    while (IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
-    if (r == PUMP_GO_ON) {
+    while (!toyState.exitRequested && IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
+    if (r == PUMP_GO_ON && !toyState.exitRequested) {
         ToyBeginPlay();
-        while (!exitRequested && (r = Pump()) == PUMP_GO_ON) {
+        while (!toyState.exitRequested && (r = Pump()) == PUMP_GO_ON) {
             AutopilotStep();
             ToyFrame();
             PresentFrame();
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
     case PARSE_RUN:
         break;
     }
-    ShellStartup();  // the toy registers itself: title, sizes, intro
+    StartFramework();
+    RegisterApplication();  // title, sizes, intro
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
     int code = SdlOpen(options, error, sizeof error);
     if (!code && frontEnd.foreign) code = X11Open(options.windowId, error, sizeof error);

@@ -9,7 +9,8 @@
 #include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
-#include "shell/settings.h"
+#include "base/settings.h"
+#include "base/timers.h"
 
 FrontEnd frontEnd;
 
@@ -112,12 +113,14 @@ int CreateBackBuffer() {
         return 0;
     }
     canvas.pixels = (Argb*)pixels;
+    canvas.memoryDC = pixels;  // the handle is the block itself
     return 1;
 }
 
 void ReleaseBackBuffer() {
     free(canvas.pixels);
     canvas.pixels = nullptr;
+    canvas.memoryDC = nullptr;
 }
 
 void BlitToWindow(int x, int y, int width, int height) {

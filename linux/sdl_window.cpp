@@ -9,9 +9,9 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
-#include "shell/hooks.h"
-#include "shell/input.h"
-#include "shell/settings.h"
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/settings.h"
 #include "toy/autopilot.h"
 
 static SDL_Window* window;

@@ -4,7 +4,7 @@
 // the pushed strings ripple out before the next push.
 #include "toy/autopilot.h"
 #include "canvas/canvas.h"
-#include "shell/input.h"
+#include "base/input.h"
 #include "toy/toy.h"
 
 struct Autopilot {
@@ -49,7 +49,7 @@ void AutopilotStart(uint32_t seed) {
 void AutopilotStop() {
     if (!autopilot.running) return;
     autopilot.running = 0;
-    brushActive = 0;
+    toyState.brushActive = 0;
 }
 
 int AutopilotRunning() { return autopilot.running; }
@@ -81,5 +81,5 @@ void AutopilotStep() {
     }
     inputState.mouseX = (int32_t)a.x;
     inputState.mouseY = (int32_t)a.y;
-    brushActive = a.pressed;
+    toyState.brushActive = a.pressed;
 }

@@ -17,7 +17,7 @@ std::vector<Step> Path(uint32_t seed, int frames) {
     std::vector<Step> path;
     for (int i = 0; i < frames; i++) {
         AutopilotStep();
-        path.push_back({inputState.mouseX, inputState.mouseY, brushActive});
+        path.push_back({inputState.mouseX, inputState.mouseY, toyState.brushActive});
     }
     return path;
 }
@@ -60,16 +60,16 @@ TEST_F(AutopilotTest, ARealPressLiftsTheBrushForGood) {
     MakeField(640, 480);
     AutopilotStart(3);
     int frame = 0;
-    while (!brushActive && frame++ < 1000) AutopilotStep();
-    ASSERT_EQ(brushActive, 1);
+    while (!toyState.brushActive && frame++ < 1000) AutopilotStep();
+    ASSERT_EQ(toyState.brushActive, 1);
     EXPECT_EQ(AutopilotRunning(), 1);
     AutopilotStop();
-    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(toyState.brushActive, 0);
     EXPECT_EQ(AutopilotRunning(), 0);
     inputState.mouseX = 11, inputState.mouseY = 22;
     for (int i = 0; i < 500; i++) AutopilotStep();
     // The pointer and the brush are the user's again.
-    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(toyState.brushActive, 0);
     EXPECT_EQ(inputState.mouseX, 11);
     EXPECT_EQ(inputState.mouseY, 22);
 }
@@ -79,13 +79,13 @@ TEST_F(AutopilotTest, NothingHappensWithoutStartOrField) {
     inputState.mouseX = 5;  // a reset keeps the position
     AutopilotStop();
     AutopilotStep();
-    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(toyState.brushActive, 0);
     EXPECT_EQ(inputState.mouseX, 5);
     MakeTestCanvas(8, 8, 0);
     SetViewport(100, 100, 200, 200);  // wholly off the canvas: empty
     AutopilotStart(1);
     AutopilotStep();
-    EXPECT_EQ(brushActive, 0);
+    EXPECT_EQ(toyState.brushActive, 0);
 }
 
 }  // namespace
