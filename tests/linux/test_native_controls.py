@@ -118,19 +118,19 @@ def test_window_resize_restarts_the_toy_at_the_new_size(s, build):
     assert s.geometry(wid)[2:] == (640, 480)
     view = native.WindowView(s, wid)
     toy_states.settle(view, lambda im: toy_states.looks_like_scheme(im, 0, True), "the waves", timeout=10)
-    s._xdotool("windowsize", "--sync", wid, 900, 600)
-    top = toy_states.ref.row_colors(0, 600 // 32 - 1)[0]
+    s._xdotool("windowsize", "--sync", wid, 800, 560)  # still inside the screen, where it was centred
+    top = toy_states.ref.row_colors(0, 560 // 32 - 1)[0]
 
     def new_size_waves():
         img = view.screenshot()
-        if (img.width, img.height) != (900, 600):
+        if (img.width, img.height) != (800, 560):
             return None
-        return img if img.pixel(895, 5) == top and img.pixel(5, 595) != (0, 0, 0) else None
+        return img if img.pixel(795, 5) == top and img.pixel(5, 555) != (0, 0, 0) else None
 
-    img = native.wait_for(new_size_waves, 10, "waves across 900 x 600")
+    img = native.wait_for(new_size_waves, 10, "waves across 800 x 560")
     # The strings follow the new height: the first string's rest line is at
-    # 600 - 17 * 32 = 56, where its dots are.
-    assert any(min(img.pixel(x, 56)) > 240 for x in range(12, 20)), "no dots on the first string"
+    # 560 - 16 * 32 = 48, where its dots are.
+    assert any(min(img.pixel(x, 48)) > 240 for x in range(12, 20)), "no dots on the first string"
     s.key("Escape")
     assert p.wait(2) == 0
 
