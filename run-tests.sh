@@ -2,7 +2,8 @@
 # Builds everything and runs the whole suite: the native unit tests (plain and
 # under AddressSanitizer + UBSan), the same tests cross-compiled and run under
 # Wine, the Windows-layer tests and the end-to-end tests of the real program
-# under Wine on a private Xvfb.
+# under Wine on a private Xvfb, then the Linux program end to end, beside the
+# Windows program's pictures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
@@ -28,13 +29,13 @@ quiet() {
 step "native build and tests"
 quiet cmake -S "$here" -B "$root/native"
 quiet cmake --build "$root/native" -j"$jobs"
-ctest --test-dir "$root/native" --output-on-failure -j"$jobs" || status=1
+ctest --test-dir "$root/native" --output-on-failure -j"$jobs" -LE linux_e2e || status=1
 
 step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 quiet cmake -S "$here" -B "$root/sanitize" -DUNDAREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 quiet cmake --build "$root/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' || status=1
+  ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' -LE linux_e2e || status=1
 
 step "fuzz targets (libFuzzer + ASan + UBSan), short bounded runs on the committed corpus"
 "$here/scripts/fuzz.sh" || status=1
@@ -54,6 +55,11 @@ fi
 # failed attempt, so a flaky test shows.
 "$here/scripts/with-xvfb.sh" sh -c 'ctest --test-dir "$0" --output-on-failure -j"$1" --repeat until-pass:2; rc=$?; wineserver -k 2>/dev/null; exit $rc' \
   "$root/win" "$jobs" || status=1
+
+step "Linux program end to end (its pictures beside the Windows program's)"
+# One at a time: they read real screens and count frames. A failing one is run
+# once more, as the Windows end-to-end tests are.
+ctest --test-dir "$root/native" --output-on-failure -L linux_e2e --repeat until-pass:2 || status=1
 
 step "done"
 if [ $status -eq 0 ]; then echo "all test steps passed"; else echo "some test steps FAILED"; fi

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Builds Undarel for Windows and runs it under Wine on the current display.
-# Arguments pass through: none or /s full screen, /p HWND preview, /c (or
-# anything else) the help box.
+# Builds Undarel and runs it on the current display: the native Linux program
+# by default, the Windows program under Wine with --windows first. Arguments
+# pass through.
+#   ./run-toy.sh                  full screen (--window 1024x768, -root, -window-id ID,
+#                                 --auto, --seed N, --help: see the README)
+#   ./run-toy.sh --windows [/s | /p HWND | /c]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
 
-build=${UNDAREL_BUILD:-$here/build}/win
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+  shift
+fi
+if [ $windows -eq 1 ]; then
+  build=${UNDAREL_BUILD:-$here/build}/win
+  configure=(cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake")
+else
+  build=${UNDAREL_BUILD:-$here/build}/native
+  configure=(cmake -S "$here" -B "$build")
+fi
 log=$(mktemp)
-if ! { cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" &&
-       cmake --build "$build" --target undarel -j"$(nproc)"; } >"$log" 2>&1; then
+if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"; } >"$log" 2>&1; then
   tail -n 60 "$log"; rm -f "$log"; exit 1
 fi
 rm -f "$log"
@@ -17,6 +30,9 @@ rm -f "$log"
 if [ -z "${DISPLAY:-}" ]; then
   echo "run-toy.sh: no X display (DISPLAY is not set); the toy needs one." >&2
   exit 1
+fi
+if [ $windows -eq 0 ]; then
+  exec "$build/undarel" "$@"
 fi
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-run}
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=${WINEDEBUG:--all}

@@ -31,7 +31,7 @@ inline int CanvasOffset(int canvasWidth, int windowWidth) { return canvasWidth /
 // writing a message into error.
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize);
 void SdlClose();
-int SdlCreateTexture(int width, int height);
+int SdlPrepareSurface();
 void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height);
 PumpResult SdlPump();
 void SdlRaise();

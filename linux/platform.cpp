@@ -108,7 +108,7 @@ int CreateBackBuffer() {
     frontEnd.offsetX = CanvasOffset(w, frontEnd.width);
     void* pixels = nullptr;
     if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
-    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlCreateTexture(w, h))) {
+    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {
         free(pixels);
         return 0;
     }

@@ -1,8 +1,11 @@
-// The SDL window of the full-screen and window modes: one streaming texture
-// of the canvas's size in SDL_PIXELFORMAT_ARGB8888, whose bytes in memory are
-// blue, green, red, alpha like the back buffer's, copied without blending, so
-// the screen shows the back buffer's bytes exactly (alpha ignored). Input
-// becomes the toy's record as the Windows window procedure writes it.
+// The SDL window of the full-screen and window modes. Frames go into the
+// window's own surface (on X11 a shared-memory image of the window's visual,
+// 32 bits a pixel: blue, green, red, pad, the back buffer's bytes), one copy
+// a row, then to the screen: no renderer. An OpenGL renderer's streaming
+// texture shows the same bytes (BLENDMODE_NONE), but where the display has no
+// GPU (Mesa's llvmpipe) its upload costs several times the whole frame's
+// drawing and a dozen busy threads. Input becomes the toy's record as the
+// Windows window procedure writes it.
 #include <SDL.h>
 #include <stdio.h>
 #include <string.h>
@@ -15,10 +18,8 @@
 #include "toy/autopilot.h"
 
 static SDL_Window* window;
-static SDL_Renderer* renderer;
-static SDL_Texture* texture;
-static int textureWidth, textureHeight;
 static int fullScreen;
+static int framesShown;  // a frame is in the window surface
 // Black windows over the other displays in the full-screen mode.
 static const int MAX_DISPLAYS = 16;
 static SDL_Window* blackWindows[MAX_DISPLAYS];
@@ -76,6 +77,8 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     // An X11 program (its hack modes draw into X windows): no other video
     // driver may stand in when there is no X display (SDL_VIDEODRIVER still wins).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window surface in memory shared with the X server, not a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // As a hack the program runs while the screen saver does: SDL must not
     // hold the screen saver off.
     const int foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
@@ -100,64 +103,61 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
         window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     }
-    // Shown only once it has its renderer: an OpenGL renderer makes SDL
-    // create the X window anew.
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!window || !renderer) {
+    if (!window) {
         snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
         return 1;
     }
     SDL_ShowWindow(window);
     SDL_GetWindowSize(window, &frontEnd.width, &frontEnd.height);
     if (fullScreen) CoverOtherDisplays(SDL_GetWindowDisplayIndex(window));
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
     return 0;
 }
 
 void SdlClose() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     for (int i = 0; i < blackWindowCount; i++) SDL_DestroyWindow(blackWindows[i]);
-    texture = nullptr, renderer = nullptr, window = nullptr, blackWindowCount = 0;
+    window = nullptr, blackWindowCount = 0, framesShown = 0;
     SDL_Quit();
 }
 
-int SdlCreateTexture(int width, int height) {
-    if (texture && textureWidth == width && textureHeight == height) return 1;
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture) return 0;
-    // The canvas's alpha bytes are no coverage (the bands carry alpha 0).
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    textureWidth = width, textureHeight = height;
-    return 1;
-}
-
-static void Show() {
-    SDL_Rect all = {-frontEnd.offsetX, 0, textureWidth, textureHeight};
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &all);
-    SDL_RenderPresent(renderer);
+// The window's surface at the window's present size (SDL makes it anew
+// after a resize); 0 when there is none.
+int SdlPrepareSurface() {
+    framesShown = 0;
+    return window && SDL_GetWindowSurface(window) != nullptr;
 }
 
 // Copies the rectangle (canvas coordinates, top-down) of the bottom-up canvas
-// into the texture, then shows the whole texture.
+// to the window, shifted by the canvas offset, clipped to the window.
 void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height) {
-    if (!texture || !pixels) return;
-    SDL_Rect r = {x, y, width, height};
-    void* out = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, &r, &out, &pitch) != 0) return;
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || !pixels) return;
+    int left = x - frontEnd.offsetX, right = left + width;
+    if (left < 0) left = 0;
+    if (right > surface->w) right = surface->w;
+    if (y + height > surface->h) height = surface->h - y;
+    if (left >= right || height <= 0) return;
+    const Uint32 format = surface->format->format;
+    // The back buffer's bytes as they are when the window's pixels are 32-bit
+    // blue, green, red, pad (every 24-bit true-colour X visual); converted
+    // otherwise.
+    const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const size_t rowBytes = (size_t)canvas.width * 4;
-    for (int row = 0; row < height; row++) {
-        const uint8_t* src = pixels + (size_t)(canvas.height - 1 - (y + row)) * rowBytes + (size_t)x * 4;
-        memcpy((uint8_t*)out + (size_t)row * pitch, src, (size_t)width * 4);
+    for (int row = y; row < y + height; row++) {
+        const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
+        uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +
+                       (size_t)left * surface->format->BytesPerPixel;
+        if (same)
+            memcpy(dst, src, (size_t)(right - left) * 4);
+        else
+            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_ARGB8888, src, (int)rowBytes, format, dst,
+                              surface->pitch);
     }
-    SDL_UnlockTexture(texture);
-    Show();
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Rect r = {left, y, right - left, height};
+    SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    framesShown = 1;
 }
 
 void SdlRaise() {
@@ -231,7 +231,7 @@ PumpResult SdlPump() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 result = PUMP_STOP;
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                if (texture) Show();
+                if (framesShown) SDL_UpdateWindowSurface(window);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (e.window.data1 != frontEnd.width || e.window.data2 != frontEnd.height) {
                     frontEnd.width = e.window.data1, frontEnd.height = e.window.data2;
