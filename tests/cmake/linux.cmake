@@ -19,7 +19,8 @@ if(NOT WIN32)
   foreach(t ${linux_e2e_tests})
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME linux_e2e_${n} COMMAND python3 ${t} ${CMAKE_BINARY_DIR})
-    set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS linux_e2e
-                         ENVIRONMENT "UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD}")
+    # Under AddressSanitizer: the leaks of SDL's libraries are theirs.
+    set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS linux_e2e ENVIRONMENT
+      "UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
   endforeach()
 endif()

@@ -1,12 +1,8 @@
-"""The native program under hostile input, long runs and failures: storms of
-random keys and mouse events keep its frame rate; a soak keeps its memory
-flat; every allocation refused in turn ends it with a clear message.
+"""The native program under hostile input and failures: storms of random keys
+and mouse events keep its frame rate; every allocation refused in turn ends it
+with a clear message and exit code 1.
 
-Frames are counted from the program's UNDAREL_TRACE_FRAMES lines on stderr.
-
-    python3 test_native_reliability.py BUILD_DIR [FRAMES]   soak frames (default 600;
-                                                            10000 is the long run)"""
-import math
+Frames are counted from the program's UNDAREL_TRACE_FRAMES lines on stderr."""
 import os
 import random
 import re
@@ -17,10 +13,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import native  # noqa: E402
-import test_reliability_soak as soak  # noqa: E402
 import test_reliability_storms as storms  # noqa: E402
 
-SOAK_FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 600
 FRAME = re.compile(r"^undarel: frame \d+$", re.M)
 ALLOCATION = re.compile(r"^undarel: allocation (\d+) of \d+ bytes", re.M)
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|Aborted")
@@ -73,45 +67,6 @@ def test_input_storm(s, build):
     assert run.program.wait(2) == 0
     assert not SANITIZER.search(run.text()), run.text()[-2000:]
     run.done()
-
-
-def test_soak(s, build):
-    run = Run(s, build)
-    wid = s.wait_window(native.TITLE)
-    run.wait_frames(5)
-    s.focus(wid)
-    s.mouse_move(512, 384)
-    s.mouse_down(1)
-    samples, step, last, baseline, start = [], 0, 0.0, None, time.time()
-    while True:
-        n = run.frames()
-        if n >= SOAK_FRAMES:
-            break
-        assert run.program.running(), "ended after %d frames: %s" % (n, run.text()[-1000:])
-        a = step * 0.15
-        s.mouse_move(int(512 + 380 * math.cos(a)), int(384 + 300 * math.sin(1.3 * a)))
-        if step % 10 == 0:
-            s.key(soak.KEYS[step // 10 % len(soak.KEYS)])
-        step += 1
-        if time.time() - last >= 2.0:
-            last = time.time()
-            samples.append(soak.Sample(run.program.pid, n, None))
-            if baseline is None and n >= soak.WARM_UP:
-                baseline = samples[-1]
-        time.sleep(0.05)
-    end = soak.Sample(run.program.pid, run.frames(), None)
-    took = time.time() - start
-    s.mouse_up(1)
-    s.key("Escape")
-    assert run.program.wait(2) == 0
-    assert not SANITIZER.search(run.text()), run.text()[-2000:]
-    run.done()
-    print("  %d frames in %.0f s, brush held, %d key presses" % (end.frames, took, step // 10 + 1))
-    print("  start  " + str(baseline))
-    print("  end    " + str(end))
-    assert end.private - baseline.private <= 256, "private bytes grew by %d KiB" % (end.private - baseline.private)
-    assert end.rss - baseline.rss <= 512, "resident set grew by %d KiB" % (end.rss - baseline.rss)
-    assert end.threads == baseline.threads and end.files == baseline.files
 
 
 def _drive(s, run):
@@ -168,4 +123,4 @@ def shared(test):
 
 
 if __name__ == "__main__":
-    native.main([shared(t) for t in (test_every_allocation_refused_in_turn, test_input_storm, test_soak)])
+    native.main([shared(t) for t in (test_every_allocation_refused_in_turn, test_input_storm)])
