@@ -33,13 +33,18 @@ def cpu_seconds(pid):
         return 0.0
 
 
-def pids_named(name):
+def pids_named(name, marker):
+    """Processes of that name whose environment holds marker (this session's
+    display or Wine prefix): other programs of the name may run meanwhile."""
     found = []
     for pid in os.listdir("/proc"):
         if pid.isdigit():
             try:
                 with open("/proc/%s/comm" % pid) as f:
-                    if f.read().strip() == name:
+                    if f.read().strip() != name:
+                        continue
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if marker.encode() in f.read().split(b"\0"):
                         found.append(int(pid))
             except OSError:
                 pass
@@ -95,10 +100,10 @@ def main():
                                     NATIVE_FRAME, seconds, lambda p: p.pid, lambda: [])
     with harness.Session(windows, 1920, 1080) as s:
         def wine_program(p):
-            found = harness_wait(lambda: pids_named("undarel.exe"))
-            return found[0]
+            return harness_wait(lambda: pids_named("undarel.exe", "DISPLAY=" + s.display))[0]
         results["wine"] = measure(s, ["wine", os.path.join(windows, "undarel.exe")], {"WINEDEBUG": "+bitblt"},
-                                  WIN_FRAME, seconds, wine_program, lambda: pids_named("wineserver"))
+                                  WIN_FRAME, seconds, wine_program,
+                                  lambda: pids_named("wineserver32", "WINEPREFIX=" + s.prefix))
     print("%-8s %6s %10s %10s %10s %12s" % ("program", "fps", "program", "wineserver", "Xvfb", "CPU/frame"))
     for k, r in results.items():
         print("%-8s %6.1f %9.1f%% %9.1f%% %9.1f%% %9.2f ms" % (k, r["fps"], 100 * r["program"], 100 * r["server"],
