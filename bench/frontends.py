@@ -16,7 +16,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
+import native  # noqa: E402
 import harness  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -100,7 +101,8 @@ def main():
                                     NATIVE_FRAME, seconds, lambda p: p.pid, lambda: [])
     with harness.Session(windows, 1920, 1080) as s:
         def wine_program(p):
-            return harness_wait(lambda: pids_named("undarel.exe", "DISPLAY=" + s.display))[0]
+            return native.wait_for(lambda: pids_named("undarel.exe", "DISPLAY=" + s.display), 20,
+                                   "the program's process")[0]
         results["wine"] = measure(s, ["wine", os.path.join(windows, "undarel.exe")], {"WINEDEBUG": "+bitblt"},
                                   WIN_FRAME, seconds, wine_program,
                                   lambda: pids_named("wineserver32", "WINEPREFIX=" + s.prefix))
@@ -108,16 +110,6 @@ def main():
     for k, r in results.items():
         print("%-8s %6.1f %9.1f%% %9.1f%% %9.1f%% %9.2f ms" % (k, r["fps"], 100 * r["program"], 100 * r["server"],
                                                              100 * r["x"], r["ms_per_frame"]))
-
-
-def harness_wait(f, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        v = f()
-        if v:
-            return v
-        time.sleep(0.1)
-    raise harness.Timeout("no process")
 
 
 if __name__ == "__main__":
