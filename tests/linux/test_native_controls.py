@@ -79,6 +79,54 @@ def test_left_button_pushes_the_strings(s, build):
     assert p.wait(2) == 0
 
 
+def _push(s, build, released=(), held=None):
+    """A fresh toy on a flat field: keys released (and one held down), then the
+    brush held 0.4 s at the centre; the red rise near the pointer (within 4
+    columns) and in a ring 16 to 23 columns aside, over the flat field."""
+    p, wid = start_toy(s, build)
+    toy_states.settle(s, toy_states.is_intro, "the intro")
+    s.focus(wid)
+    flat = settled(s, 0, True)
+    for k in released:
+        s.key(k)
+    if held:
+        s.keydown(held)
+    time.sleep(0.2)
+    s.mouse_move(512, 400)
+    s.mouse_down(1)
+    time.sleep(0.4)
+    s.mouse_up(1)
+    img = s.screenshot()
+    if held:
+        s.keyup(held)
+    s.key("Escape")
+    assert p.wait(2) == 0
+
+    def rise(box):
+        total = n = 0
+        for y in range(box[1], box[3] + 1, 3):
+            for x in range(box[0], box[2] + 1, 3):
+                total += img.pixel(x, y)[0] - flat.pixel(x, y)[0]
+                n += 1
+        return total / n
+
+    return rise((480, 360, 544, 440)), rise((640, 360, 700, 440))
+
+
+def test_brush_keys_act_on_release(s, build):
+    near, ring = {}, {}
+    for name, released, held in (("17, 0.75", (), None), ("7", ("1",), None), ("25", ("4",), None),
+                                  ("25 held", (), "4"), ("0.25", ("7",), None)):
+        near[name], ring[name] = _push(s, build, released, held)
+    print("  red rise near / in the ring: " + ", ".join("%s %.1f / %.1f" % (k, near[k], ring[k]) for k in near))
+    # Radius 25 columns reaches the ring, 17 barely, 7 not at all.
+    assert ring["25"] > 2 * ring["17, 0.75"] > 4 * ring["7"], ring
+    # A key held down does nothing yet.
+    assert ring["25 held"] < 0.6 * ring["25"], ring
+    # Force 0.25 pushes a third as hard as 0.75 (and 2.0 is capped by the brush's top speed).
+    assert near["0.25"] < 0.7 * near["17, 0.75"], near
+
+
 def _way_out(s, build, how, args=()):
     p, wid = start_toy(s, build, args)
     toy_states.settle(native.WindowView(s, wid), lambda im: toy_states.looks_like_scheme(im, 0, True),
@@ -144,6 +192,7 @@ def shared(test):
 
 
 if __name__ == "__main__":
-    native.main([shared(t) for t in (test_keys_act_on_release, test_left_button_pushes_the_strings,
+    native.main([shared(t) for t in (test_keys_act_on_release, test_brush_keys_act_on_release,
+                                     test_left_button_pushes_the_strings,
                                      test_every_way_out_ends_with_0_within_a_second,
                                      test_window_resize_restarts_the_toy_at_the_new_size)])
