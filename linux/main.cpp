@@ -9,13 +9,13 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+#include "base/pacer.h"
 #include "base/platform.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
-#include "base/pacer.h"
-#include "base/settings.h"
-#include "base/timers.h"
 #include "toy/autopilot.h"
 #include "toy/toy.h"
 
@@ -74,6 +74,14 @@ int main(int argc, char** argv) {
     case PARSE_RUN:
         break;
     }
+    // From here on a stop request waits for the next pump: a daemon that ends
+    // the hack while it starts still sees it exit with 0.
+    struct sigaction stop;
+    memset(&stop, 0, sizeof stop);
+    stop.sa_handler = OnSignal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
     StartFramework();
     RegisterApplication();  // title, sizes, intro
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
@@ -85,12 +93,6 @@ int main(int argc, char** argv) {
         return code;
     }
     atexit(CloseWindows);
-    struct sigaction stop;
-    memset(&stop, 0, sizeof stop);
-    stop.sa_handler = OnSignal;
-    sigaction(SIGTERM, &stop, nullptr);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGHUP, &stop, nullptr);
     const char* trace = getenv("UNDAREL_TRACE_FRAMES");
     traceFrames = trace && *trace && *trace != '0';
     if (options.autopilot)

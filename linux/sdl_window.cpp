@@ -226,6 +226,10 @@ PumpResult SdlPump() {
             if (!FromMainWindow(e.window.windowID)) {
                 // A black window takes no focus: the toy's window gets it back.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SdlRaise();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    SDL_Window* black = SDL_GetWindowFromID(e.window.windowID);
+                    if (black) SDL_UpdateWindowSurface(black);
+                }
                 break;
             }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
