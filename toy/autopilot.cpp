@@ -52,8 +52,6 @@ void AutopilotStop() {
     toyState.brushActive = 0;
 }
 
-int AutopilotRunning() { return autopilot.running; }
-
 void AutopilotStep() {
     Autopilot& a = autopilot;
     const int32_t w = canvas.viewWidth, h = canvas.viewHeight;

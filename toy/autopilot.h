@@ -10,4 +10,3 @@ void AutopilotStart(uint32_t seed);
 void AutopilotStep();
 // A real key or button press: the brush is lifted and left to the user.
 void AutopilotStop();
-int AutopilotRunning();

@@ -62,10 +62,8 @@ TEST_F(AutopilotTest, ARealPressLiftsTheBrushForGood) {
     int frame = 0;
     while (!toyState.brushActive && frame++ < 1000) AutopilotStep();
     ASSERT_EQ(toyState.brushActive, 1);
-    EXPECT_EQ(AutopilotRunning(), 1);
     AutopilotStop();
     EXPECT_EQ(toyState.brushActive, 0);
-    EXPECT_EQ(AutopilotRunning(), 0);
     inputState.mouseX = 11, inputState.mouseY = 22;
     for (int i = 0; i < 500; i++) AutopilotStep();
     // The pointer and the brush are the user's again.
