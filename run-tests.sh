@@ -60,11 +60,11 @@ step "Linux program end to end (its pictures beside the Windows program's)"
 # One at a time: they read real screens and count frames. A failing one is run
 # once more, as the Windows end-to-end tests are.
 ctest --test-dir "$root/native" --output-on-failure -L linux_e2e --repeat until-pass:2 || status=1
-# The same program built with AddressSanitizer + UBSan, through everything but
-# the pictures (the same code as above) and the soak (the sanitizer's
-# quarantine holds freed memory, so memory cannot stay flat).
+# The same program built with AddressSanitizer + UBSan, through bad input, the
+# hack modes, storms and refused allocations (not the pictures and keys again,
+# nor the soak: the sanitizer's quarantine holds freed memory).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/sanitize" --output-on-failure -L linux_e2e -E 'pixels|soak' --repeat until-pass:2 || status=1
+  ctest --test-dir "$root/sanitize" --output-on-failure -L linux_e2e -E 'pixels|soak|controls' --repeat until-pass:2 || status=1
 
 step "done"
 if [ $status -eq 0 ]; then echo "all test steps passed"; else echo "some test steps FAILED"; fi
