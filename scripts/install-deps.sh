@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
-  libsdl2-dev libx11-dev libxext-dev libstb-dev xscreensaver
+  libsdl2-dev libx11-dev libxext-dev xscreensaver
 )
 
 sudo=""
