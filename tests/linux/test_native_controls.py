@@ -52,28 +52,29 @@ def test_keys_act_on_release(s, build):
     assert p.wait(1.0) == 0
 
 
+def red_rise(img, flat, box):
+    """Mean rise of the red byte over the flat field in box: strings pushed up
+    show the redder bands from below them."""
+    total = n = 0
+    for y in range(box[1], box[3] + 1, 3):
+        for x in range(box[0], box[2] + 1, 3):
+            total += img.pixel(x, y)[0] - flat.pixel(x, y)[0]
+            n += 1
+    return total / n
+
+
 def test_left_button_pushes_the_strings(s, build):
     p, wid = start_toy(s, build)
     toy_states.settle(s, toy_states.is_intro, "the intro")
     s.focus(wid)
     flat = settled(s, 0, True)
     near, far = (432, 330, 592, 470), (32, 330, 192, 470)
-
-    def red_rise(img, box):
-        total = n = 0
-        for y in range(box[1], box[3] + 1, 3):
-            for x in range(box[0], box[2] + 1, 3):
-                total += img.pixel(x, y)[0] - flat.pixel(x, y)[0]
-                n += 1
-        return total / n
-
     s.mouse_move(512, 400)
     s.mouse_down(1)
     time.sleep(1.0)
     img = s.screenshot(os.path.join(native.shots_dir(build), "linux-toy.png"))
     s.mouse_up(1)
-    raised, aside = red_rise(img, near), red_rise(img, far)
-    # Strings pushed up show the redder bands from below them.
+    raised, aside = red_rise(img, flat, near), red_rise(img, flat, far)
     assert raised > 6 and raised > 3 * abs(aside), "red up by %.1f near the pointer, %.1f aside" % (raised, aside)
     s.key("Escape")
     assert p.wait(2) == 0
@@ -101,16 +102,7 @@ def _push(s, build, released=(), held=None):
         s.keyup(held)
     s.key("Escape")
     assert p.wait(2) == 0
-
-    def rise(box):
-        total = n = 0
-        for y in range(box[1], box[3] + 1, 3):
-            for x in range(box[0], box[2] + 1, 3):
-                total += img.pixel(x, y)[0] - flat.pixel(x, y)[0]
-                n += 1
-        return total / n
-
-    return rise((480, 360, 544, 440)), rise((640, 360, 700, 440))
+    return red_rise(img, flat, (480, 360, 544, 440)), red_rise(img, flat, (640, 360, 700, 440))
 
 
 def test_brush_keys_act_on_release(s, build):
