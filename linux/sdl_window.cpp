@@ -9,12 +9,12 @@
 #include <SDL.h>
 #include <stdio.h>
 #include <string.h>
-#include "canvas/canvas.h"
-#include "linux/front_end.h"
-#include "linux/options.h"
 #include "base/hooks.h"
 #include "base/input.h"
 #include "base/settings.h"
+#include "canvas/canvas.h"
+#include "linux/front_end.h"
+#include "linux/options.h"
 #include "toy/autopilot.h"
 
 static SDL_Window* window;
