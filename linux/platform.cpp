@@ -7,10 +7,10 @@
 #include <sys/utsname.h>
 #include <time.h>
 #include "base/platform.h"
-#include "canvas/canvas.h"
-#include "linux/front_end.h"
 #include "base/settings.h"
 #include "base/timers.h"
+#include "canvas/canvas.h"
+#include "linux/front_end.h"
 
 FrontEnd frontEnd;
 
