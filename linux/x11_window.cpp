@@ -50,8 +50,10 @@ int X11Open(unsigned long window, char* error, size_t errorSize) {
         snprintf(error, errorSize, "0x%lx is not a window on this display", (unsigned long)target);
         return 2;
     }
+    // The back buffer's alpha bytes are no opacity (the bands carry 0): a
+    // window of depth 32 would show them as such under a compositor.
     if (a.visual->c_class != TrueColor || a.visual->red_mask != 0xFF0000 || a.visual->green_mask != 0xFF00 ||
-        a.visual->blue_mask != 0xFF || (a.depth != 24 && a.depth != 32)) {
+        a.visual->blue_mask != 0xFF || a.depth != 24) {
         snprintf(error, errorSize, "window 0x%lx is not 24-bit true colour (depth %d)", (unsigned long)target,
                  a.depth);
         return 2;
