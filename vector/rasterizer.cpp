@@ -74,6 +74,16 @@ static int TakeBlock() {
     return 1;
 }
 
+// Cells per bucket of 65536 keys, counted as the cells are stored, so that
+// FinishCells can place each cell in its bucket without sorting the whole
+// list. Key order is biased-key order, and a bucket is the biased key's high
+// half: a row's cells from column 0 up, and the next row's cells left of
+// column 0. Only buckets lowBucket..highBucket can be non-zero.
+static uint32_t bucketCounts[65536];
+static uint32_t lowBucket = 65535, highBucket = 0;
+
+static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
+
 // Stores the current cell, inline at every cell change; a new block only
 // every 4096 cells.
 static inline void StoreCurrentCell() {
@@ -86,10 +96,21 @@ static inline void StoreCurrentCell() {
     const volatile Cell& c = r.current;
     cell->column = c.column;
     cell->row = c.row;
-    cell->key = c.key;
+    int32_t key = c.key;
+    cell->key = key;
     cell->cover = c.cover;
     cell->area = c.area;
     r.cellCount++;
+    uint32_t bucket = BiasedKey(key) >> 16;
+    bucketCounts[bucket]++;
+    if (bucket < lowBucket) lowBucket = bucket;
+    if (bucket > highBucket) highBucket = bucket;
+}
+
+static void ClearBuckets() {
+    if (lowBucket <= highBucket) memset(bucketCounts + lowBucket, 0, (highBucket - lowBucket + 1) * sizeof(uint32_t));
+    lowBucket = 65535;
+    highBucket = 0;
 }
 
 // SetCurrentCell, inline in the edge walks, which call it at every pixel.
@@ -112,6 +133,7 @@ void BeginSubpath(int32_t x, int32_t y) {
     if (!r.accumulating) {
         r.cellCount = 0;
         r.blocksInUse = 0;
+        ClearBuckets();
         r.current = {32767, 32767, 0x7fff7fff, 0, 0};
         r.subpathOpen = 0;
         r.accumulating = 1;
@@ -285,7 +307,7 @@ void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     RenderRowSegment(row1, xFrom, 256 - first, x2, fy2);
 }
 
-// Quicksort of the cells by key without recursion: ranges of more than 9
+// For a bucket far out of order: a quicksort without recursion. Ranges of more than 9
 // entries are split around the median of three, the larger part waits on a
 // stack (40 ranges cover any count, as the smaller part is always taken first)
 // and short ranges are finished by insertion sort. The entries are the packed
@@ -347,6 +369,29 @@ static void SortCells(uint64_t* base, uint32_t count) {
     }
 }
 
+// One bucket's entries into order. They arrive in the order the edges were
+// walked: a band's row holds its wave's cells from left to right, then the
+// right side's cell, then the left side's, so insertion moves little. Should
+// the moves exceed a few per entry, the quicksort takes over the rest.
+static void SortBucket(uint64_t* a, uint32_t n) {
+    uint32_t budget = 8 * n;
+    for (uint32_t i = 1; i < n; i++) {
+        const uint64_t c = a[i];
+        if (c >= a[i - 1]) continue;
+        uint32_t j = i;
+        do {
+            a[j] = a[j - 1];
+            j--;
+        } while (j > 0 && a[j - 1] > c);
+        a[j] = c;
+        if (i - j > budget) {
+            SortCells(a, n);
+            return;
+        }
+        budget -= i - j;
+    }
+}
+
 Cell** FinishCells() {
     PolygonRasterizer& r = rasterizer;
     if (r.subpathOpen) {
@@ -372,15 +417,33 @@ Cell** FinishCells() {
         r.sortKeys = keys;
         r.sortedCapacity = capacity;
     }
+    // Each cell goes to the end of its bucket, in storage order; the buckets
+    // follow one another in key order, so only each bucket's own cells need
+    // sorting, and those are few and mostly in order already.
     uint64_t* keys = r.sortKeys;
+    uint32_t* ends = bucketCounts;
+    uint32_t position = 0;
+    for (uint32_t b = lowBucket; b <= highBucket; b++) {
+        uint32_t n = ends[b];
+        ends[b] = position;
+        position += n;
+    }
     uint32_t index = 0;
     for (uint32_t b = 0; index < r.cellCount; b++) {
         uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
         const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++, index++)
-            keys[index] = (uint64_t)((uint32_t)block[i].key ^ 0x80000000u) << 32 | index;
+        for (uint32_t i = 0; i < n; i++, index++) {
+            uint32_t key = BiasedKey(block[i].key);
+            keys[ends[key >> 16]++] = (uint64_t)key << 32 | index;
+        }
     }
-    SortCells(keys, r.cellCount);
+    uint32_t start = 0;
+    for (uint32_t b = lowBucket; b <= highBucket; b++) {
+        uint32_t end = ends[b];
+        if (end - start > 1) SortBucket(keys + start, end - start);
+        start = end;
+    }
+    ClearBuckets();
     Cell** out = r.sortedCells;
     for (uint32_t i = 0; i < r.cellCount; i++) {
         uint32_t k = (uint32_t)keys[i];
