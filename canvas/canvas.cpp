@@ -104,13 +104,17 @@ int CreateCanvas() {
     return 1;
 }
 
+int32_t canvasUnchanged = 0;
+
 void PresentFrame() {
     PlatformSafePoint();
     if (framePacer.enabled) {
         PaceFrame();
         BeginFrame();
     }
-    if (canvas.matchesScreen && canvas.viewWidth > 0 && canvas.viewHeight > 0)
+    if (canvasUnchanged)
+        canvasUnchanged = 0;
+    else if (canvas.matchesScreen && canvas.viewWidth > 0 && canvas.viewHeight > 0)
         BlitToWindow(canvas.viewport.left, canvas.viewport.top, canvas.viewWidth, canvas.viewHeight);
 }
 

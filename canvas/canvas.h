@@ -44,6 +44,10 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void ClearViewport();
 // Marks the viewport unset (start-up).
 void ResetViewport();
+// Set by the drawing when a frame left the canvas as it was: PresentFrame then
+// only paces (the window still holds the picture for a repaint) and clears it.
+extern int32_t canvasUnchanged;
+
 // Paces the frame (when pacing is on) and copies the viewport to the window.
 void PresentFrame();
 // The end of drawing: the back buffer and the pacer's clock released.

@@ -1,10 +1,12 @@
-// Drawing the strings: the top band, then per string from top to bottom its
-// masses moved, the band from its wave down to BAND_DEPTH below its rest line
-// filled anti-aliased, and its dots. Each band covers the lower part of the
-// one before, so a stripe shows from its wave down to the next string's wave;
-// the part of a band that the next one overwrites exactly is not drawn.
+// Drawing the strings: the top band, then per string from top to bottom the
+// band from its wave down to BAND_DEPTH below its rest line filled
+// anti-aliased, and its dots. Each band covers the lower part of the one
+// before, so a stripe shows from its wave down to the next string's wave. What
+// a later band overwrites with its exact colour is not drawn, and the frame's
+// multiply pass darkens only the pixels that no band overwrites that way.
 #include "toy/toy.h"
 #include <math.h>
+#include "base/memory.h"
 #include "canvas/canvas.h"
 #include "canvas/disc.h"
 #include "canvas/rect_draw.h"
@@ -15,9 +17,16 @@
 // starts no lower than the bottom of the band above it.
 static const float LOWEST_DISPLACEMENT = (float)(ROW_SPACING - BAND_DEPTH);
 
-// Beyond this the path builder clips in double precision; the hidden-row cut
-// below is only made where every outline point is converted plainly.
+// Beyond this the path builder clips in double precision; the hidden parts
+// below are only left out where every outline point is converted plainly.
 static const float PLAIN_LIMIT = 15000.0f;
+
+// The bottom of a band is cut per span of this many string segments, each
+// span as deep as the next band leaves it visible there.
+static const int SPAN_MASSES = 4;
+static const int SPAN_PIXELS = SPAN_MASSES * COLUMN_SPACING;
+
+static const Argb DARKEN_GREY = 0xFF787878u;
 
 static float StringY(const float* heights, int c, float rest) {
     float d = HEIGHT_SCALE * heights[c];
@@ -25,61 +34,87 @@ static float StringY(const float* heights, int c, float rest) {
     return rest - d;
 }
 
-// The first row from which the next band overwrites this band's inner columns
-// with its exact colour, or a row past this band's bottom when there is none.
-// Below the lowest row the next wave touches, the next band's rows are one
-// pixel at each side (half covered) and between them a run at full coverage,
-// which the copy writer stores without reading the pixels. Only the two side
-// columns show what lies beneath, so they alone keep this band's full depth.
-// The cut is made only where the outline points convert plainly, both bands
-// hold far fewer cells than the rasterizer keeps, and this band's wave stays
-// above the cut in its first and last segments, so that the side columns see
-// the same outline as without it.
-static int HiddenFromRow(int r) {
-    const WaveField& f = waveField;
-    int noCut = f.topRowY + ROW_SPACING * r + BAND_DEPTH + 1;
-    // The inner run must stay two pixels or more after the viewport's cut.
-    if (r + 1 >= f.rows || f.columns < 5 || COLUMN_SPACING * (f.columns - 1) > (int)PLAIN_LIMIT ||
-        canvas.viewMaxX < 2)
-        return noCut;
-    const float* next = f.heights + (int64_t)(r + 1) * f.columns;
-    float nextRest = (float)(f.topRowY + ROW_SPACING * (r + 1));
-    float lowest = -PLAIN_LIMIT;
-    // The next band's cells, at most a few per pixel its outline crosses, must
-    // stay far below the rasterizer's limit, or some would be dropped.
-    float climb = 0.0f, previous = StringY(next, 0, nextRest);
-    for (int c = 0; c < f.columns; c++) {
-        float y = StringY(next, c, nextRest);
-        if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return noCut;
-        if (y > lowest) lowest = y;
+static const float* StringHeights(int r) { return waveField.heights + (int64_t)r * waveField.columns; }
+static int RestY(int r) { return waveField.topRowY + ROW_SPACING * r; }
+
+// The pixel row an outline point lands in is floor(y + 0.5); the cuts below
+// keep one row more of margin for the rounding of the conversion.
+static inline int PointRow(float y) { return (int)floorf(y + 0.5f); }
+
+// A band whose pixels come out exactly as its rules give them, which the
+// parts left out below rely on: every outline point is converted plainly and
+// the band holds far fewer cells than the rasterizer keeps (at most a few per
+// pixel its outline crosses), so none is dropped.
+static int BandIsPlain(int r) {
+    const float* h = StringHeights(r);
+    float rest = (float)RestY(r);
+    float climb = 0.0f, previous = StringY(h, 0, rest);
+    for (int c = 0; c < waveField.columns; c++) {
+        float y = StringY(h, c, rest);
+        if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return 0;
         climb += fabsf(y - previous);
         previous = y;
     }
-    if (climb > 1.0e6f) return noCut;
-    // Row of a point is floor(y + 0.5); one more row of margin for rounding.
-    int cut = (int)floorf(lowest + 0.5f) + 2;
-    if (cut >= noCut - 1) return noCut;
-    const float* own = f.heights + (int64_t)r * f.columns;
-    float rest = (float)(f.topRowY + ROW_SPACING * r);
-    climb = 0.0f;
-    previous = StringY(own, 0, rest);
-    for (int c = 0; c < f.columns; c++) {
-        float y = StringY(own, c, rest);
-        if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return noCut;
-        int side = c <= 1 || c >= f.columns - 2;
-        if (side && (int)floorf(y + 0.5f) + 2 > cut) return noCut;
-        climb += fabsf(y - previous);
-        previous = y;
-    }
-    return climb > 1.0e6f ? noCut : cut;
+    return climb <= 1.0e6f;
 }
 
-// hiddenFrom: the band's inner columns are drawn only above this row (see
-// HiddenFromRow); its two side columns go down to the bottom regardless.
-static void DrawString(int r, int hiddenFrom) {
+// Sizes at which bands can be cut: at least two spans' worth of inner run,
+// which must stay two pixels or more after the viewport's cut, and every x
+// plain.
+static int CutsFit() {
     const WaveField& f = waveField;
-    const float* heights = f.heights + (int64_t)r * f.columns;
-    int restY = f.topRowY + ROW_SPACING * r;
+    return f.columns >= 5 && COLUMN_SPACING * (f.columns - 1) <= (int)PLAIN_LIMIT && canvas.viewMaxX >= 2;
+}
+
+static int SpanCount() { return (waveField.columns - 1 + SPAN_MASSES - 1) / SPAN_MASSES; }
+
+// The lowest row that band r's outline reaches over span j's pixel columns
+// and one string segment beyond each side, so that no cell of it lies in a
+// lower row anywhere near the span.
+static int LowestRowNear(int r, int j) {
+    const WaveField& f = waveField;
+    const float* h = StringHeights(r);
+    float rest = (float)RestY(r);
+    int first = SPAN_MASSES * j - 1, last = SPAN_MASSES * (j + 1) + 1;
+    if (first < 0) first = 0;
+    if (last > f.columns - 1) last = f.columns - 1;
+    int lowest = PointRow(StringY(h, first, rest));
+    for (int c = first + 1; c <= last; c++) {
+        int row = PointRow(StringY(h, c, rest));
+        if (row > lowest) lowest = row;
+    }
+    return lowest;
+}
+
+// The first row of span j from which band r + 1 overwrites band r with its
+// exact colour. Below the lowest row band r + 1's wave reaches near the span,
+// its rows are, across the span, part of a run at full coverage, which the
+// copy writer stores without reading the pixels. Band r's own wave stays above
+// the row too, so the vertical steps between spans and the side columns (which
+// show what lies beneath, as band r + 1 covers them only half) meet only
+// straight edges: the rows above each span's cut get the cells they get
+// without the cut. Past the band's bottom it means no cut.
+static int SpanCut(int r, int j) {
+    int next = LowestRowNear(r + 1, j), own = LowestRowNear(r, j);
+    return (next > own ? next : own) + 2;
+}
+
+// The y at which span j of band r ends: on a row boundary above the cut, or
+// the band's own bottom.
+static float SpanBottom(int r, int j, int cutting) {
+    float bottom = (float)(RestY(r) + BAND_DEPTH);
+    if (!cutting) return bottom;
+    int cut = SpanCut(r, j);
+    return cut <= RestY(r) + BAND_DEPTH ? (float)cut - 0.5f : bottom;
+}
+
+// cutting: band r + 1 exists and both bands are plain, so each span of band r
+// stops at its cut (see SpanCut); its two side columns go down to the bottom
+// regardless, in a second fill of their halves that the band covers.
+static void DrawString(int r, int cutting) {
+    const WaveField& f = waveField;
+    const float* heights = StringHeights(r);
+    int restY = RestY(r);
     float rest = (float)restY;
     for (int c = 0; c < f.columns; c++) {
         float x = (float)(COLUMN_SPACING * c);
@@ -90,25 +125,32 @@ static void DrawString(int r, int hiddenFrom) {
     }
     float right = (float)(COLUMN_SPACING * (f.columns - 1));
     float bottom = (float)(restY + BAND_DEPTH);
-    if (hiddenFrom > restY + BAND_DEPTH) {
-        PathLineTo(right, bottom);
-        PathLineTo(0.0f, bottom);
-        PathFill(f.rowColors[r + 1], BLEND_COPY);
-    } else {
-        // Cut along the top of row hiddenFrom, then the side columns' halves
-        // that the band covers, from that row to the bottom.
-        float cut = (float)hiddenFrom - 0.5f;
-        PathLineTo(right, cut);
-        PathLineTo(0.0f, cut);
-        PathFill(f.rowColors[r + 1], BLEND_COPY);
-        PathMoveTo(0.0f, cut);
-        PathLineTo(0.5f, cut);
-        PathLineTo(0.5f, bottom);
-        PathLineTo(0.0f, bottom);
-        PathMoveTo(right - 0.5f, cut);
-        PathLineTo(right, cut);
-        PathLineTo(right, bottom);
-        PathLineTo(right - 0.5f, bottom);
+    int spans = SpanCount();
+    // The bottom from right to left, stepping on pixel boundaries between spans.
+    float level = SpanBottom(r, spans - 1, cutting);
+    float rightLevel = level;
+    PathLineTo(right, level);
+    for (int j = spans - 1; j > 0; j--) {
+        float x = (float)(SPAN_PIXELS * j) - 0.5f;
+        PathLineTo(x, level);
+        level = SpanBottom(r, j - 1, cutting);
+        PathLineTo(x, level);
+    }
+    PathLineTo(0.0f, level);
+    PathFill(f.rowColors[r + 1], BLEND_COPY);
+    if (level < bottom || rightLevel < bottom) {
+        if (level < bottom) {
+            PathMoveTo(0.0f, level);
+            PathLineTo(0.5f, level);
+            PathLineTo(0.5f, bottom);
+            PathLineTo(0.0f, bottom);
+        }
+        if (rightLevel < bottom) {
+            PathMoveTo(right - 0.5f, rightLevel);
+            PathLineTo(right, rightLevel);
+            PathLineTo(right, bottom);
+            PathLineTo(right - 0.5f, bottom);
+        }
         PathFill(f.rowColors[r + 1], BLEND_COPY);
     }
     if (!f.showDots) return;
@@ -122,16 +164,236 @@ static void DrawString(int r, int hiddenFrom) {
     }
 }
 
-// Each string's masses move before the string above it is drawn, since the
-// cut of that string's band depends on them; a row's integration reads and
-// writes that row alone, so the field ends the frame the same.
-void DrawWaveField() {
+// The top band, rows 0 to BAND_DEPTH. Where the first band is plain, each span
+// stops two rows below that band's wave near it: from there on the first band,
+// or where it is cut the bands after it, overwrite the inner columns exactly.
+// The side columns, which the first band covers only half, go down whole.
+static void DrawTopBand() {
+    const WaveField& f = waveField;
+    if (f.rows < 1 || !CutsFit() || !BandIsPlain(0)) {
+        FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+        return;
+    }
+    int right = COLUMN_SPACING * (f.columns - 1);
+    FillRectangle({0, 0, 0, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+    FillRectangle({right, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+    for (int j = 0; j < SpanCount(); j++) {
+        int hiddenFrom = LowestRowNear(0, j) + 2;
+        int bottom = hiddenFrom - 1 < BAND_DEPTH ? hiddenFrom - 1 : BAND_DEPTH;
+        int left = j == 0 ? 1 : SPAN_PIXELS * j;
+        int last = SPAN_PIXELS * (j + 1) - 1 < right - 1 ? SPAN_PIXELS * (j + 1) - 1 : right - 1;
+        FillRectangle({left, 0, last, bottom}, f.rowColors[0], BLEND_COPY);
+    }
+}
+
+// The bands of the rows already moved this frame.
+static void DrawMovedField() {
     const WaveField& f = waveField;
     if (!f.rowColors) return;
-    FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
-    if (f.rows > 0) IntegrateRow(0);
+    DrawTopBand();
+    int cutsFit = CutsFit();
+    int plain = f.rows > 0 && cutsFit && BandIsPlain(0);
     for (int r = 0; r < f.rows; r++) {
-        if (r + 1 < f.rows) IntegrateRow(r + 1);
-        DrawString(r, HiddenFromRow(r));
+        int nextPlain = r + 1 < f.rows && cutsFit && BandIsPlain(r + 1);
+        DrawString(r, plain && nextPlain);
+        plain = nextPlain;
     }
+}
+
+// A row's integration reads and writes that row alone, and the drawing only
+// reads the heights: moving every row first ends the frame the same.
+static void MoveAllRows() {
+    for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
+}
+
+void DrawWaveField() {
+    MoveAllRows();
+    DrawMovedField();
+}
+
+// The rule of the multiply pass, in one place: the pixels whose darkened
+// value can still show once the frame is drawn, as rectangles, given the rows
+// moved and the state of the frame. A pixel may skip the multiply only if a
+// later write in the frame stores an exact colour over it, whatever it held:
+// - rows 0 to BAND_DEPTH: the top band (or, below its cut, the first bands);
+// - rows 179 to 209 below the rest line of a plain band, inner columns 1 to the
+//   column before the band's right end: that band's run at full coverage (or,
+//   below its cut, the next band's; see SpanCut).
+// Everything else shows: the side columns under half coverage, the rows a
+// wave may cross, every band's half-covered bottom row, whatever lies right of
+// the strings, the whole picture when the field has no colours, and the help
+// panel's area where it lies over these (it blends, so it hides nothing).
+static void ForEachShowingRect(void (*visit)(ViewRect)) {
+    const WaveField& f = waveField;
+    const int maxX = canvas.viewMaxX, maxY = canvas.viewMaxY;
+    if (!canvas.pixels || !canvas.viewFirstPixel) return;
+    if (!f.rowColors) {
+        visit({0, 0, maxX, maxY});
+        return;
+    }
+    int right = COLUMN_SPACING * (f.columns - 1);
+    int innerLast = right - 1 < maxX ? right - 1 : maxX;
+    int y = BAND_DEPTH + 1;  // the first row that the top band leaves
+    if (innerLast >= 2) {
+        for (int r = 0; r < f.rows && y <= maxY; r++) {
+            int from = RestY(r) + 1 - (int)LOWEST_DISPLACEMENT, to = RestY(r) + BAND_DEPTH - 1;
+            if (from < y || !BandIsPlain(r)) continue;
+            if (from > maxY) break;
+            if (from > y) visit({0, y, maxX, from - 1});
+            if (to > maxY) to = maxY;
+            visit({0, from, 0, to});
+            if (innerLast < maxX) visit({innerLast + 1, from, maxX, to});
+            y = to + 1;
+        }
+    }
+    if (y <= maxY) visit({0, y, maxX, maxY});
+}
+
+static void DarkenRect(ViewRect rect) { FillRectangle(rect, DARKEN_GREY, BLEND_MUL); }
+
+void DarkenWhatShows() { ForEachShowingRect(DarkenRect); }
+
+// --- A picture at rest ---
+// A frame draws the same picture as the last one when both run the same
+// drawing commands over the same canvas. The commands follow from the rows
+// moved this frame (each mass's dot y and radius, from which its outline point
+// follows too), the colours, dots, help and sizes; a pixel's new value follows
+// from the commands and its own old value, and only for the pixels of
+// ForEachShowingRect, since all others are stored exactly. So once two frames
+// in a row with the same commands leave those pixels as they were, the canvas
+// is at its fixed point and every further frame with the same commands would
+// draw it again byte for byte.
+struct RestRecord {
+    uint32_t* keys;        // per mass: the bits of its dot y and radius
+    Argb* colors;          // rowColors, rows + 1
+    Argb* showing;         // the showing pixels after the last frame drawn
+    uint32_t keyCapacity;  // masses
+    uint32_t colorCapacity;
+    uint32_t showingCapacity;
+    int32_t columns, rows, topRowY, showDots, helpVisible;
+    const BitmapFont* font;
+    const Argb* pixels;
+    CanvasViewport viewport;
+    int32_t width, height;
+    int32_t valid;         // the keys above are the last frame's
+    int32_t showingKept;   // `showing` holds the last frame's showing pixels
+    int32_t atRest;        // the last frame drawn left the canvas as it was
+};
+
+static RestRecord rest;
+
+static uint32_t showingCount;
+static void CountRect(ViewRect r) { showingCount += (uint32_t)(r.right - r.left + 1) * (uint32_t)(r.bottom - r.top + 1); }
+
+// The keys of this frame against the last frame's, which they replace.
+static int SameCommands() {
+    const WaveField& f = waveField;
+    uint32_t masses = (uint32_t)((int64_t)f.rows * f.columns);
+    if (!rest.keys || masses > rest.keyCapacity || (uint32_t)f.rows + 1 > rest.colorCapacity || !f.rowColors)
+        return 0;
+    int same = rest.valid && rest.columns == f.columns && rest.rows == f.rows && rest.topRowY == f.topRowY &&
+               rest.showDots == f.showDots && rest.helpVisible == toyState.helpVisible && rest.font == toyState.helpFont &&
+               rest.pixels == canvas.pixels && rest.width == canvas.width && rest.height == canvas.height &&
+               rest.viewport.left == canvas.viewport.left && rest.viewport.top == canvas.viewport.top &&
+               rest.viewport.right == canvas.viewport.right && rest.viewport.bottom == canvas.viewport.bottom;
+    for (int i = 0; i <= f.rows; i++) {
+        same &= rest.colors[i] == f.rowColors[i];
+        rest.colors[i] = f.rowColors[i];
+    }
+    uint32_t* key = rest.keys;
+    for (int r = 0; r < f.rows; r++) {
+        const float* h = StringHeights(r);
+        float restY = (float)RestY(r);
+        for (int c = 0; c < f.columns; c++, key += 2) {
+            union { float f; uint32_t u; } y, radius;
+            float d = HEIGHT_SCALE * h[c];
+            y.f = restY - d;
+            radius.f = fabsf(d * 0.01f) + 0.5f;
+            same &= key[0] == y.u && key[1] == radius.u;
+            key[0] = y.u;
+            key[1] = radius.u;
+        }
+    }
+    rest.columns = f.columns;
+    rest.rows = f.rows;
+    rest.topRowY = f.topRowY;
+    rest.showDots = f.showDots;
+    rest.helpVisible = toyState.helpVisible;
+    rest.font = toyState.helpFont;
+    rest.pixels = canvas.pixels;
+    rest.width = canvas.width;
+    rest.height = canvas.height;
+    rest.viewport = canvas.viewport;
+    rest.valid = 1;
+    return same;
+}
+
+// Compares the showing pixels with those kept from the last frame and keeps
+// the new ones; 0 when they differ or do not fit.
+static Argb* showingCursor;
+static int showingSame;
+static void KeepRect(ViewRect r) {
+    for (int y = r.top; y <= r.bottom; y++) {
+        const Argb* p = (const Argb*)canvas.rowTable[y] + r.left;
+        for (int x = 0; x <= r.right - r.left; x++, showingCursor++) {
+            showingSame &= *showingCursor == p[x];
+            *showingCursor = p[x];
+        }
+    }
+}
+
+static int KeepShowing() {
+    showingCount = 0;
+    ForEachShowingRect(CountRect);
+    if (!rest.showing || showingCount > rest.showingCapacity) return 0;
+    showingCursor = rest.showing;
+    showingSame = 1;
+    ForEachShowingRect(KeepRect);
+    return 1;
+}
+
+void AllocateRestRecord() {
+    FreeRestRecord();
+    const WaveField& f = waveField;
+    uint32_t masses = (uint32_t)((int64_t)f.rows * f.columns);
+    showingCount = 0;
+    ForEachShowingRect(CountRect);  // as many as the field at rest shows
+    // Without room nothing is skipped; the toy runs as it would without this.
+    rest.keys = (uint32_t*)AlignedAlloc16(masses * 8u + 16u, 0);
+    rest.colors = (Argb*)AlignedAlloc16(((uint32_t)f.rows + 1u) * 4u, 0);
+    rest.showing = (Argb*)AlignedAlloc16(showingCount * 4u + 16u, 0);
+    if (!rest.keys || !rest.colors || !rest.showing) {
+        FreeRestRecord();
+        return;
+    }
+    rest.keyCapacity = masses;
+    rest.colorCapacity = (uint32_t)f.rows + 1u;
+    rest.showingCapacity = showingCount;
+}
+
+void FreeRestRecord() {
+    AlignedFree(rest.keys);
+    AlignedFree(rest.colors);
+    AlignedFree(rest.showing);
+    rest = RestRecord{};
+}
+
+int RenderToyFrame() {
+    MoveAllRows();
+    int same = SameCommands();
+    if (same && rest.atRest) return 0;
+    DarkenWhatShows();
+    DrawMovedField();
+    if (toyState.helpVisible) DrawHelpPanel();
+    if (!same) {
+        rest.showingKept = 0;
+        rest.atRest = 0;
+    } else if (!rest.showingKept) {
+        rest.showingKept = KeepShowing();
+        rest.atRest = 0;
+    } else {
+        rest.showingKept = KeepShowing();
+        rest.atRest = rest.showingKept && showingSame;
+    }
+    return 1;
 }

@@ -38,13 +38,26 @@ void ToyShowIntro();
 void ToyBeginPlay();
 // Both halves, waiting out the intro between them.
 void ToyStart();
-// One frame without its presentation: multiply, controls, brush, field, bands, help.
+// One frame without its presentation: controls, brush, field, then the
+// picture (RenderToyFrame), which sets canvasUnchanged when it stands as it was.
 void ToyFrame();
 // Frees the font and the back buffer.
 void ToyEnd();
 void ToyControls(int force);
 void BuildRowColors(Argb first, Argb last);
+// Moves the field's rows and draws the strings (no multiply pass).
 void DrawWaveField();
+// The multiply pass of a frame, over the pixels whose darkened value can still
+// show once the rows moved this frame are drawn.
+void DarkenWhatShows();
+// Moves the rows and draws the frame's picture (multiply where it shows,
+// strings, help), or, when it is certain to equal the last one byte for byte,
+// leaves the canvas as it is and returns 0.
+int RenderToyFrame();
+// The record by which RenderToyFrame knows a picture at rest, sized from the
+// field; without it (not allocated, or no memory) every frame is drawn.
+void AllocateRestRecord();
+void FreeRestRecord();
 void DrawHelpPanel();
 void PaintIntro();
 void OnLeftButtonDown();

@@ -5,7 +5,6 @@
 #include "toy/toy.h"
 #include <new>
 #include "canvas/canvas.h"
-#include "canvas/rect_draw.h"
 #include "media/font.h"
 #include "base/hooks.h"
 #include "base/input.h"
@@ -37,6 +36,7 @@ void ToyBeginPlay() {
     toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
+    AllocateRestRecord();
     appHooks.onLeftButtonDown = OnLeftButtonDown;
     appHooks.onLeftButtonUp = OnLeftButtonUp;
     // Keys released since start-up, the intro included, act now.
@@ -44,13 +44,13 @@ void ToyBeginPlay() {
 }
 
 void ToyFrame() {
-    // Darkens whatever the bands below do not cover again.
-    FillRectangle({0, 0, canvas.width - 1, canvas.height - 1}, 0xFF787878u, BLEND_MUL);
     ToyControls(0);
     if (toyState.brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
     StepWaveField();
-    DrawWaveField();
-    if (toyState.helpVisible) DrawHelpPanel();
+    // The multiply pass, which touches nothing the steps above read, comes
+    // with the picture, once the rows have moved and it is known where it
+    // shows. A picture at rest is neither drawn nor copied to the window again.
+    canvasUnchanged = !RenderToyFrame();
 }
 
 void ToyStart() {
@@ -61,6 +61,7 @@ void ToyStart() {
 }
 
 void ToyEnd() {
+    FreeRestRecord();
     delete toyState.helpFont;
     toyState.helpFont = nullptr;
     ShutdownGraphics();

@@ -53,14 +53,24 @@ struct Script {
 static Script script;
 static double introArmedAt = -1;
 
-static int FramesPresented() { return fakePlatform.blits - (shellSettings.intro ? 1 : 0); }
+// Every frame of the loop passes one safe point as it is presented, copied to
+// the window or (a picture at rest) only paced; the intro's wait passes its
+// last one just before the tick that ends it. While a frame is being paced
+// (the only sleeps of the loop), its own present has not finished yet.
+static int safePointsAtIntroEnd = -1;
+static int FramesPresented(int whilePacing = 0) {
+    if (safePointsAtIntroEnd < 0) return 0;
+    return fakePlatform.safePoints - safePointsAtIntroEnd - whilePacing;
+}
 
 static void OnSleep() {
     if (introArmedAt < 0 && timerTable[introTimerSlot].state) introArmedAt = fakePlatform.nowMs;
     if (introArmedAt >= 0 && timerTable[introTimerSlot].state &&
-        fakePlatform.nowMs >= introArmedAt + fakePlatform.lastTimerMs)
+        fakePlatform.nowMs >= introArmedAt + fakePlatform.lastTimerMs) {
         TimerTick((uintptr_t)(TIMER_ID_BASE + introTimerSlot));
-    int frames = FramesPresented();
+        safePointsAtIntroEnd = fakePlatform.safePoints;
+    }
+    int frames = FramesPresented(1);
     if (frames == 10) script.allocationsAt[0] = heapAllocations;
     if (frames == 40) script.allocationsAt[1] = heapAllocations;
     if (frames == script.f1AfterFrames) RecordKeyUp(112);
@@ -77,6 +87,7 @@ protected:
         if (introTimerSlot < 0) introTimerSlot = AllocateTimerSlot();
         timerTable[introTimerSlot].state = 0;
         introArmedAt = -1;
+        safePointsAtIntroEnd = -1;
         script = {-1, -1, {-1, -1}};
         fakePlatform.onSleep = OnSleep;
         SetScreenSize(320, 240);
@@ -154,6 +165,9 @@ TEST_F(ToyMainTest, ScreensWithoutStringsStillRunAndEnd) {
     toyState.brushActive = 1;
     ToyMain();
     EXPECT_EQ(FramesPresented(), 5);
+    // Without strings the picture stands still from the start: the first
+    // frames are copied to the window, the ones after it only paced.
+    EXPECT_EQ(fakePlatform.blits, 1 + 3);
     EXPECT_EQ(waveField.rows, 0);
     EXPECT_EQ(fakePlatform.runtimeErrors, 0);
 }
