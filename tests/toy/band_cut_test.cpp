@@ -1,39 +1,12 @@
 // The frame draws each band only as deep as the next band leaves it visible.
 // Here every band is drawn whole, straight from the rules, over the same canvas
 // and field, and the two pictures must agree to the byte.
-#include <math.h>
 #include <string.h>
 #include <vector>
-#include "canvas/disc.h"
 #include "canvas/rect_draw.h"
-#include "tests/toy/toy_fixture.h"
-#include "vector/path.h"
+#include "tests/toy/frame_reference.h"
 
 namespace {
-
-void DrawEveryBandWhole() {
-    WaveField& f = waveField;
-    FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
-    for (int r = 0; r < f.rows; r++) {
-        IntegrateRow(r);
-        const float* h = f.heights + r * f.columns;
-        int restY = f.topRowY + ROW_SPACING * r;
-        for (int c = 0; c < f.columns; c++) {
-            float d = fmaxf(HEIGHT_SCALE * h[c], -178.0f);
-            float x = (float)(COLUMN_SPACING * c), y = (float)restY - d;
-            if (c == 0) PathMoveTo(x, y); else PathLineTo(x, y);
-        }
-        PathLineTo((float)(COLUMN_SPACING * (f.columns - 1)), (float)(restY + BAND_DEPTH));
-        PathLineTo(0.0f, (float)(restY + BAND_DEPTH));
-        PathFill(f.rowColors[r + 1], BLEND_COPY);
-        if (!f.showDots) continue;
-        for (int c = 0; c < f.columns; c++) {
-            float d = HEIGHT_SCALE * h[c];
-            DrawDisc(COLUMN_SPACING * c, (int)((float)restY - d), fabsf(d * 0.01f) + 0.5f, 0xFFFFFFFFu,
-                     BLEND_COPY);
-        }
-    }
-}
 
 std::vector<Argb> Pixels() {
     return std::vector<Argb>(canvas.pixels, canvas.pixels + (size_t)canvas.width * canvas.height);

@@ -1,0 +1,180 @@
+// Whole frames of the toy against the same frames drawn by the rules
+// (frame_reference.h): the frame leaves out the parts of bands that later
+// bands overwrite exactly, darkens only what can still show, and skips a
+// picture at rest; none of it may change a byte of any frame.
+#include <math.h>
+#include <random>
+#include <vector>
+#include "tests/toy/frame_reference.h"
+
+namespace {
+
+class WholeFrame : public ToyTest {
+protected:
+    void TearDown() override {
+        FreeRestRecord();
+        ToyTest::TearDown();
+    }
+};
+
+// Noise over the whole canvas, inside and outside the viewport, so that any
+// pixel darkened or drawn where the rules would not (or not where they would)
+// shows at once.
+void FillWithNoise(unsigned seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < canvas.width * canvas.height; i++) canvas.pixels[i] = rng();
+}
+
+int Differences(const std::vector<Argb>& a, const std::vector<Argb>& b, int width, int* firstX, int* firstY) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && n++ == 0) {
+            *firstX = (int)(i % width);
+            *firstY = (int)(i / width);
+        }
+    return n;
+}
+
+// The states a frame can be drawn in. Each scene is played for a number of
+// frames with the brush sweeping across (strong waves that cross the rows),
+// then ringing on its own; chosen frames start from noise and are compared.
+struct Scene {
+    const char* name;
+    int width, height;
+    ViewRect viewport;  // left = -1: the whole canvas
+    int help, dots, scheme, radius;
+    float force;
+    int wild;  // strings pushed far beyond the screen and the plain range
+};
+
+const Scene SCENES[] = {
+    {"1024x768 help", 1024, 768, {-1, 0, 0, 0}, 1, 1, 0, 25, 2.0f, 0},
+    {"1920x1080", 1920, 1080, {-1, 0, 0, 0}, 0, 1, 2, 17, 1.25f, 0},
+    {"800x600 no dots", 800, 600, {-1, 0, 0, 0}, 0, 0, 1, 11, 2.0f, 0},
+    {"viewport 613 wide", 640, 480, {5, 3, 617, 470}, 1, 1, 0, 17, 2.0f, 0},
+    {"viewport 3 wide", 64, 300, {10, 0, 12, 299}, 0, 1, 0, 7, 2.0f, 0},
+    {"320x200 wild", 320, 200, {-1, 0, 0, 0}, 1, 1, 1, 11, 2.0f, 1},
+    {"one string", 96, 64, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
+    {"no strings", 64, 40, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
+    {"no colours", 200, 300, {-1, 0, 0, 0}, 0, 1, 0, 7, 2.0f, 0},
+};
+
+void SetUpScene(const Scene& s) {
+    ResetToyState();
+    MakeTestCanvas(s.width, s.height, 0xFF000000u);
+    if (s.viewport.left >= 0) SetViewport(s.viewport.left, s.viewport.top, s.viewport.right, s.viewport.bottom);
+    AllocateWaveField();
+    if (s.name == SCENES[8].name) {
+        FreeWaveField();  // as after the field's allocation failed
+        waveField.rows = waveField.columns = 0;
+    } else {
+        BuildRowColors(COLOR_SCHEMES[s.scheme].first, COLOR_SCHEMES[s.scheme].last);
+    }
+    helpVisible = s.help;
+    waveField.showDots = s.dots;
+    waveField.brushForce = s.force;
+    brushRadius = s.radius;
+}
+
+void PushWild() {
+    WaveField& f = waveField;
+    if (f.rows < 4) return;
+    for (int c = 0; c < f.columns; c++) {
+        f.heights[1 * f.columns + c] = 3000.0f;                   // 21000 pixels up, past the plain range
+        f.heights[2 * f.columns + c] = c % 2 ? -40.0f : 40.0f;    // a zigzag of 560 pixels, held at -178
+        f.heights[3 * f.columns + c] = -1.0e6f;                   // far below, held at -178
+    }
+}
+
+// Where the brush is on frame n: across the screen, then away (released).
+void MoveBrush(const Scene& s, int frame, int frames) {
+    brushActive = frame < frames / 2;
+    inputState.mouseX = s.width * frame / (frames / 2 + 1);
+    inputState.mouseY = s.height / 2 + (frame % 7) * 9;
+}
+
+TEST_F(WholeFrame, FramesEqualTheRulesInEveryScene) {
+    for (const Scene& s : SCENES) {
+        SetUpScene(s);
+        const int frames = s.width >= 1920 ? 24 : 40;
+        int compared = 0;
+        for (int frame = 0; frame < frames; frame++) {
+            MoveBrush(s, frame, frames);
+            if (s.wild && frame == frames / 2) PushWild();
+            if (frame % 4 != 3) {
+                ToyFrame();
+                continue;
+            }
+            FillWithNoise(frame * 7919u + (unsigned)s.width);
+            FrameState before = SaveFrameState();
+            ToyFrame();
+            FrameState drawn = SaveFrameState();
+            RestoreFrameState(before);
+            RulesFrame();
+            FrameState rules = SaveFrameState();
+            int x = 0, y = 0;
+            int wrong = Differences(drawn.pixels, rules.pixels, canvas.width, &x, &y);
+            ASSERT_EQ(wrong, 0) << s.name << ", frame " << frame << ": first at canvas (" << x << ", " << y << ")";
+            ASSERT_TRUE(drawn.heights == rules.heights && drawn.velocities == rules.velocities) << s.name;
+            compared++;
+        }
+        EXPECT_EQ(compared, frames / 4) << s.name;
+        EXPECT_TRUE(GuardsIntact()) << s.name;
+    }
+}
+
+// Frames with the rest record, which skip a picture certain to stand, against
+// frames drawn every time by the rules, from the same noise: the canvas must
+// agree after every frame, through rest, a new touch, rest again, and changes
+// of help, dots and colours while at rest. A touched field takes a thousand
+// frames or so until its masses no longer move any drawn value.
+TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
+    const Scene scenes[] = {
+        {"160x128", 160, 128, {-1, 0, 0, 0}, 0, 1, 0, 11, 2.0f, 0},
+        {"help on 232x288", 232, 288, {-1, 0, 0, 0}, 1, 1, 1, 7, 1.25f, 0},
+        {"viewport 613 wide", 640, 160, {5, 3, 617, 150}, 0, 0, 2, 17, 0.75f, 0},
+        {"no strings", 64, 40, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
+    };
+    enum { TOUCH, TOUCH_AGAIN, HELP, DOTS, COLOURS, PHASES };
+    for (const Scene& s : scenes) {
+        SetUpScene(s);
+        FillWithNoise(12345u);
+        AllocateRestRecord();
+        FrameState skipping = SaveFrameState(), rules = skipping;
+        const int REST_RUN = 50;  // skipped frames in a row that count as rest
+        for (int phase = 0; phase < PHASES; phase++) {
+            int frame = 0, skippedInARow = 0, drawnAfterChange = 0;
+            for (; skippedInARow < REST_RUN; frame++) {
+                ASSERT_LT(frame, 2500) << s.name << ": no rest in phase " << phase;
+                brushActive = (phase == TOUCH || phase == TOUCH_AGAIN) && frame < 8 && waveField.rows > 0;
+                inputState.mouseX = s.width / 3 + frame % 5;
+                inputState.mouseY = s.height / 2;
+                if (frame == 0 && phase == HELP) helpVisible = !helpVisible;
+                if (frame == 0 && phase == DOTS) waveField.showDots = !waveField.showDots;
+                if (frame == 0 && phase == COLOURS && waveField.rowColors)
+                    BuildRowColors(COLOR_SCHEMES[(s.scheme + 1) % 3].first, COLOR_SCHEMES[(s.scheme + 1) % 3].last);
+                RestoreFrameState(skipping);
+                int drew = ToyFrame();
+                skipping = SaveFrameState();
+                RestoreFrameState(rules);
+                RulesFrame();
+                rules = SaveFrameState();
+                int x = 0, y = 0;
+                ASSERT_EQ(Differences(skipping.pixels, rules.pixels, canvas.width, &x, &y), 0)
+                    << s.name << ", phase " << phase << ", frame " << frame << (drew ? " drawn" : " skipped")
+                    << ": first at (" << x << ", " << y << ")";
+                skippedInARow = drew ? 0 : skippedInARow + 1;
+                if (drew && skippedInARow == 0 && drawnAfterChange == frame) drawnAfterChange++;
+            }
+            // A change is drawn, and so is the frame after it, whose canvas is
+            // compared with the change's before anything is skipped.
+            if (phase != TOUCH_AGAIN || waveField.rows > 0) {  // without strings a touch changes nothing
+                EXPECT_GE(drawnAfterChange, 2) << s.name << ", phase " << phase;
+            }
+        }
+        EXPECT_TRUE(GuardsIntact()) << s.name;
+        FreeRestRecord();
+    }
+}
+
+}  // namespace
