@@ -3,6 +3,7 @@
 // bands overwrite exactly, darkens only what can still show, and skips a
 // picture at rest; none of it may change a byte of any frame.
 #include <math.h>
+#include <string.h>
 #include <random>
 #include <vector>
 #include "tests/toy/frame_reference.h"
@@ -44,8 +45,10 @@ struct Scene {
     ViewRect viewport;  // left = -1: the whole canvas
     int help, dots, scheme, radius;
     float force;
-    int wild;  // strings pushed far beyond the screen and the plain range
+    int push;  // PUSH_WILD or PUSH_LOW: strings set far from rest on a compared frame
 };
+
+enum { PUSH_NONE, PUSH_WILD, PUSH_LOW };
 
 const Scene SCENES[] = {
     {"1024x768 help", 1024, 768, {-1, 0, 0, 0}, 1, 1, 0, 25, 2.0f, 0},
@@ -53,7 +56,9 @@ const Scene SCENES[] = {
     {"800x600 no dots", 800, 600, {-1, 0, 0, 0}, 0, 0, 1, 11, 2.0f, 0},
     {"viewport 613 wide", 640, 480, {5, 3, 617, 470}, 1, 1, 0, 17, 2.0f, 0},
     {"viewport 3 wide", 64, 300, {10, 0, 12, 299}, 0, 1, 0, 7, 2.0f, 0},
-    {"320x200 wild", 320, 200, {-1, 0, 0, 0}, 1, 1, 1, 11, 2.0f, 1},
+    {"320x200 wild", 320, 200, {-1, 0, 0, 0}, 1, 1, 1, 11, 2.0f, PUSH_WILD},
+    {"800x720 wild", 800, 720, {-1, 0, 0, 0}, 0, 1, 1, 11, 2.0f, PUSH_WILD},
+    {"640x480 held low", 640, 480, {-1, 0, 0, 0}, 1, 1, 2, 17, 2.0f, PUSH_LOW},
     {"one string", 96, 64, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
     {"no strings", 64, 40, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
     {"no colours", 200, 300, {-1, 0, 0, 0}, 0, 1, 0, 7, 2.0f, 0},
@@ -64,7 +69,7 @@ void SetUpScene(const Scene& s) {
     MakeTestCanvas(s.width, s.height, 0xFF000000u);
     if (s.viewport.left >= 0) SetViewport(s.viewport.left, s.viewport.top, s.viewport.right, s.viewport.bottom);
     AllocateWaveField();
-    if (s.name == SCENES[8].name) {
+    if (!strcmp(s.name, "no colours")) {
         FreeWaveField();  // as after the field's allocation failed
         waveField.rows = waveField.columns = 0;
     } else {
@@ -76,13 +81,20 @@ void SetUpScene(const Scene& s) {
     brushRadius = s.radius;
 }
 
-void PushWild() {
+void Push(int how) {
     WaveField& f = waveField;
     if (f.rows < 4) return;
     for (int c = 0; c < f.columns; c++) {
-        f.heights[1 * f.columns + c] = 3000.0f;                   // 21000 pixels up, past the plain range
-        f.heights[2 * f.columns + c] = c % 2 ? -40.0f : 40.0f;    // a zigzag of 560 pixels, held at -178
-        f.heights[3 * f.columns + c] = -1.0e6f;                   // far below, held at -178
+        if (how == PUSH_WILD) {
+            f.heights[1 * f.columns + c] = 3000.0f;                 // 21000 pixels up, past the plain range
+            f.heights[2 * f.columns + c] = c % 2 ? -40.0f : 40.0f;  // a zigzag of 560 pixels, held at -178
+            f.heights[3 * f.columns + c] = -1.0e6f;                 // far below, held at -178
+        } else {
+            // Every second string held at its lowest, its wave on the half-covered
+            // bottom row of the band above; the others a little up, in steps.
+            for (int r = 0; r < f.rows; r++)
+                f.heights[r * f.columns + c] = r % 2 ? -30.0f : (float)((c / 9) % 4);
+        }
     }
 }
 
@@ -100,7 +112,7 @@ TEST_F(WholeFrame, FramesEqualTheRulesInEveryScene) {
         int compared = 0;
         for (int frame = 0; frame < frames; frame++) {
             MoveBrush(s, frame, frames);
-            if (s.wild && frame == frames / 2) PushWild();
+            if (s.push && frame == frames / 2 + 3) Push(s.push);
             if (frame % 4 != 3) {
                 ToyFrame();
                 continue;
@@ -134,8 +146,9 @@ TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
         {"help on 232x288", 232, 288, {-1, 0, 0, 0}, 1, 1, 1, 7, 1.25f, 0},
         {"viewport 613 wide", 640, 160, {5, 3, 617, 150}, 0, 0, 2, 17, 0.75f, 0},
         {"no strings", 64, 40, {-1, 0, 0, 0}, 1, 1, 0, 7, 2.0f, 0},
+        {"beside the strings", 64, 400, {0, 0, 60, 399}, 0, 1, 0, 7, 2.0f, 0},
     };
-    enum { TOUCH, TOUCH_AGAIN, HELP, DOTS, COLOURS, PHASES };
+    enum { UNTOUCHED, TOUCH, TOUCH_AGAIN, HELP, DOTS, COLOURS, PHASES };
     for (const Scene& s : scenes) {
         SetUpScene(s);
         FillWithNoise(12345u);
@@ -167,8 +180,11 @@ TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
                 if (drew && skippedInARow == 0 && drawnAfterChange == frame) drawnAfterChange++;
             }
             // A change is drawn, and so is the frame after it, whose canvas is
-            // compared with the change's before anything is skipped.
-            if (phase != TOUCH_AGAIN || waveField.rows > 0) {  // without strings a touch changes nothing
+            // compared with the change's before anything is skipped; from the
+            // noise, until the darkened pixels settle.
+            if (phase == UNTOUCHED) {
+                EXPECT_GE(drawnAfterChange, 3) << s.name;
+            } else if (waveField.rows > 0 || (phase != TOUCH && phase != TOUCH_AGAIN)) {  // no strings: touches change nothing
                 EXPECT_GE(drawnAfterChange, 2) << s.name << ", phase " << phase;
             }
         }
