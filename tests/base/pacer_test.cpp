@@ -314,6 +314,15 @@ TEST(PresentFrame, CopiesTheViewportOnlyAndOnlyWhenTheCanvasMatchesTheScreen) {
     canvas.matchesScreen = 0;
     PresentFrame();
     EXPECT_EQ(fakePlatform.blits, 2);
+    // An unchanged canvas is paced like any frame but not copied again.
+    canvas.matchesScreen = 1;
+    double slept = fakePlatform.sleptMs;
+    int safePoints = fakePlatform.safePoints;
+    PresentUnchangedFrame();
+    PresentUnchangedFrame();
+    EXPECT_EQ(fakePlatform.blits, 2);
+    EXPECT_EQ(fakePlatform.sleptMs, slept + 2 * 40);
+    EXPECT_EQ(fakePlatform.safePoints, safePoints + 2);
     ShutdownGraphics();
     SetViewport(-1, 0, 0, 0);
 }
