@@ -1,19 +1,24 @@
-// One whole frame of the toy (multiply pass, controls, brush, both field
-// passes, every band and dot) against two anchors in the same run: the same
-// scene drawn with cairo (image surface, even-odd, anti-aliased), and the
-// memory traffic the frame cannot avoid (one read-modify-write pass over the
-// canvas, plus the bands' overdraw as streaming stores).
+// One whole frame of the toy (controls, brush, field, multiply where it
+// shows, bands cut where the next band hides them, dots) with the field kept
+// moving, beside what such a frame cannot avoid on this machine, measured in
+// the same run: every visible pixel stored once and the multiply on the pixels
+// that need it. And the anchors' scene, like for like: a still sine field with
+// every band drawn to its full depth, by Undarel's primitives and by cairo
+// (image surface, even-odd, anti-aliased), each with its multiply pass and
+// without it.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <emmintrin.h>
 #include <math.h>
-#include <vector>
-#include "canvas/canvas.h"
 #include "base/input.h"
+#include "canvas/canvas.h"
+#include "canvas/disc.h"
+#include "canvas/rect_draw.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
 #include "toy/toy.h"
+#include "vector/path.h"
 
 // The pointer circles around the screen's centre with the button held, so the
 // field keeps moving; a warm-up lets the waves build up first.
@@ -52,14 +57,64 @@ static void BM_ToyFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same frame through cairo: the multiply, the top band, the bands as
-// even-odd anti-aliased fills and the dots as arcs; the field is stepped by
-// the toy's own code, so only the drawing differs.
-static void CairoDrawField(cairo_t* cr, int width) {
+// The anchors' scene: a still field of sines, drawn as the rules draw it with
+// no part left out, and without the field's motion, so that only the drawing
+// is timed.
+static void SetUpStillScene(int width, int height) {
+    SetUpToy(width, height);
+    WaveField& f = waveField;
+    for (int r = 0; r < f.rows; r++)
+        for (int c = 0; c < f.columns; c++)
+            f.heights[r * f.columns + c] = 3.4f * sinf(c * 0.21f + r * 0.5f) + 1.3f * sinf(c * 0.77f + r);
+}
+
+static const Argb GREY = 0xFF787878u;
+
+static void UndarelStillScene(int multiply) {
     const WaveField& f = waveField;
-    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-    cairo_set_source_rgb(cr, 0x78 / 255.0, 0x78 / 255.0, 0x78 / 255.0);
-    cairo_paint(cr);
+    if (multiply) FillRectangle({0, 0, canvas.width - 1, canvas.height - 1}, GREY, BLEND_MUL);
+    FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+    for (int r = 0; r < f.rows; r++) {
+        const float* h = f.heights + r * f.columns;
+        float restY = (float)(f.topRowY + ROW_SPACING * r);
+        for (int c = 0; c < f.columns; c++) {
+            float d = HEIGHT_SCALE * h[c];
+            if (d < ROW_SPACING - BAND_DEPTH) d = ROW_SPACING - BAND_DEPTH;
+            if (c == 0)
+                PathMoveTo(0.0f, restY - d);
+            else
+                PathLineTo((float)(COLUMN_SPACING * c), restY - d);
+        }
+        PathLineTo((float)(COLUMN_SPACING * (f.columns - 1)), restY + BAND_DEPTH);
+        PathLineTo(0.0f, restY + BAND_DEPTH);
+        PathFill(f.rowColors[r + 1], BLEND_COPY);
+        for (int c = 0; c < f.columns; c++) {
+            float d = HEIGHT_SCALE * h[c];
+            DrawDisc(COLUMN_SPACING * c, (int)(restY - d), fabsf(d * 0.01f) + 0.5f, 0xFFFFFFFFu, BLEND_COPY);
+        }
+    }
+}
+
+// Arguments: width, height, 1 with the multiply pass.
+static void BM_StillSceneUndarel(benchmark::State& state) {
+    SetUpStillScene((int)state.range(0), (int)state.range(1));
+    for (auto _ : state) {
+        UndarelStillScene((int)state.range(2));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same scene through cairo: the multiply, the top band, the bands as
+// even-odd anti-aliased fills and the dots as arcs. Cairo's pixel centres lie
+// at half-integers: every shape is offset by 0.5.
+static void CairoStillScene(cairo_t* cr, int width, int multiply) {
+    const WaveField& f = waveField;
+    if (multiply) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, 0x78 / 255.0, 0x78 / 255.0, 0x78 / 255.0);
+        cairo_paint(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     auto source = [&](Argb c) {
         cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
@@ -69,7 +124,6 @@ static void CairoDrawField(cairo_t* cr, int width) {
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     for (int r = 0; r < f.rows; r++) {
-        IntegrateRow(r);
         const float* h = f.heights + r * f.columns;
         double restY = f.topRowY + ROW_SPACING * r + 0.5;
         for (int c = 0; c < f.columns; c++) {
@@ -95,23 +149,15 @@ static void CairoDrawField(cairo_t* cr, int width) {
     }
 }
 
-static void BM_CairoFrame(benchmark::State& state) {
+static void BM_StillSceneCairo(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
-    SetUpToy(width, height);
+    SetUpStillScene(width, height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    int frame = 0;
-    auto oneFrame = [&]() {
-        MovePointer(frame++, width, height);
-        ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
-        StepWaveField();
-        CairoDrawField(cr, width);
-    };
-    for (int i = 0; i < WARM_UP_FRAMES / 4; i++) oneFrame();
     for (auto _ : state) {
-        oneFrame();
+        CairoStillScene(cr, width, (int)state.range(2));
         cairo_surface_flush(surface);
         benchmark::ClobberMemory();
     }
@@ -120,59 +166,46 @@ static void BM_CairoFrame(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 
-// The traffic bound: every pixel read, multiplied and written once, and every
-// pixel the top band and the bands cover written once more. The bands' area is
-// that of flat bands, clipped to the canvas. Argument 2 picks the stores of
-// the bands: 1 streaming (past the caches), 0 plain aligned stores as the
-// frame's own kernels make; a canvas that fits the cache takes plain stores
-// faster, so the lower of the two is the bound.
-static void BM_TrafficBound(benchmark::State& state) {
+// What a frame of BM_ToyFrame's scene cannot avoid: every visible pixel
+// stored once, with streaming stores (past the caches, the cheapest way to
+// write memory here), and the multiply's read-modify-write on as many pixels
+// as the toy's rule darkens in that scene, counted here from the rule itself.
+static void BM_FrameBound(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
-    const int streaming = (int)state.range(2);
     SetUpToy(width, height);
-    const WaveField& f = waveField;
-    std::vector<std::pair<int, int>> spans;  // first and last row of each fill
-    spans.push_back({0, BAND_DEPTH < height ? BAND_DEPTH : height - 1});
-    for (int r = 0; r < f.rows; r++) {
-        int top = f.topRowY + ROW_SPACING * r, bottom = top + BAND_DEPTH;
-        spans.push_back({top, bottom < height ? bottom : height - 1});
+    for (int frame = 0; frame < WARM_UP_FRAMES; frame++) {
+        MovePointer(frame, width, height);
+        ToyFrame();
     }
+    for (int i = 0; i < width * height; i++) canvas.pixels[i] = 0xFFFFFFFFu;
+    DarkenWhatShows();
+    int64_t darkened = 0;
+    for (int i = 0; i < width * height; i++) darkened += canvas.pixels[i] != 0xFFFFFFFFu;
     const __m128i grey = _mm_set1_epi16(0x78);
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_set1_epi32(0x00FF9B00);
-    int64_t bandPixels = 0;
-    for (auto& s : spans) bandPixels += (int64_t)(s.second - s.first + 1) * width;
     for (auto _ : state) {
         __m128i* p = (__m128i*)canvas.pixels;
-        const int64_t n = (int64_t)width * height / 4;
-        for (int64_t i = 0; i < n; i++) {
+        const int64_t all = (int64_t)width * height / 4, multiplied = darkened / 4;
+        for (int64_t i = 0; i < multiplied; i++) {
             __m128i v = _mm_load_si128(p + i);
             __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), grey), 8);
             __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), grey), 8);
             _mm_store_si128(p + i, _mm_packus_epi16(lo, hi));
         }
-        for (auto& s : spans)
-            for (int y = s.first; y <= s.second; y++) {
-                __m128i* row = (__m128i*)canvas.rowTable[y];
-                if (streaming)
-                    for (int x = 0; x < width / 4; x++) _mm_stream_si128(row + x, colour);
-                else
-                    for (int x = 0; x < width / 4; x++) _mm_store_si128(row + x, colour);
-            }
+        for (int64_t i = 0; i < all; i++) _mm_stream_si128(p + i, colour);
         _mm_sfence();
         benchmark::ClobberMemory();
     }
-    state.counters["band_pixels"] = (double)bandPixels;
+    state.counters["darkened"] = (double)darkened;
     state.SetItemsProcessed(state.iterations());
 }
 
 #define SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ToyFrame)->SIZES;
-BENCHMARK(BM_CairoFrame)->SIZES;
-BENCHMARK(BM_TrafficBound)
-    ->Args({1920, 1080, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({3840, 2160, 1})
-    ->Args({3840, 2160, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBound)->SIZES;
+#define STILL_SIZES \
+    Args({1920, 1080, 1})->Args({1920, 1080, 0})->Args({3840, 2160, 1})->Args({3840, 2160, 0})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_StillSceneUndarel)->STILL_SIZES;
+BENCHMARK(BM_StillSceneCairo)->STILL_SIZES;
 BENCHMARK_MAIN();

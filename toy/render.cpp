@@ -38,8 +38,13 @@ static const float* StringHeights(int r) { return waveField.heights + (int64_t)r
 static int RestY(int r) { return waveField.topRowY + ROW_SPACING * r; }
 
 // The pixel row an outline point lands in is floor(y + 0.5); the cuts below
-// keep one row more of margin for the rounding of the conversion.
-static inline int PointRow(float y) { return (int)floorf(y + 0.5f); }
+// keep one row more of margin for the rounding of the conversion. Only taken
+// of plain points (|y| <= PLAIN_LIMIT), where the truncation is exact.
+static inline int PointRow(float y) {
+    float t = y + 0.5f;
+    int i = (int)t;
+    return i - (t < (float)i);
+}
 
 // A band whose pixels come out exactly as its rules give them, which the
 // parts left out below rely on: every outline point is converted plainly and
