@@ -318,11 +318,16 @@ TEST(PresentFrame, CopiesTheViewportOnlyAndOnlyWhenTheCanvasMatchesTheScreen) {
     canvas.matchesScreen = 1;
     double slept = fakePlatform.sleptMs;
     int safePoints = fakePlatform.safePoints;
-    PresentUnchangedFrame();
-    PresentUnchangedFrame();
+    canvasUnchanged = 1;
+    PresentFrame();
+    EXPECT_EQ(canvasUnchanged, 0);  // for this frame only
+    canvasUnchanged = 1;
+    PresentFrame();
     EXPECT_EQ(fakePlatform.blits, 2);
     EXPECT_EQ(fakePlatform.sleptMs, slept + 2 * 40);
     EXPECT_EQ(fakePlatform.safePoints, safePoints + 2);
+    PresentFrame();
+    EXPECT_EQ(fakePlatform.blits, 3);
     ShutdownGraphics();
     SetViewport(-1, 0, 0, 0);
 }

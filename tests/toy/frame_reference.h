@@ -40,10 +40,10 @@ inline void DrawEveryBandWhole() {
 // canvas, the brush, the field's step, the strings, the help.
 inline void RulesFrame() {
     FillRectangle({0, 0, canvas.width - 1, canvas.height - 1}, 0xFF787878u, BLEND_MUL);
-    if (brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, brushRadius);
+    if (toyState.brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
     StepWaveField();
     if (waveField.rowColors) DrawEveryBandWhole();
-    if (helpVisible) DrawHelpPanel();
+    if (toyState.helpVisible) DrawHelpPanel();
 }
 
 // The viewport's pixels and the field's masses, to set a frame up again.

@@ -75,10 +75,10 @@ void SetUpScene(const Scene& s) {
     } else {
         BuildRowColors(COLOR_SCHEMES[s.scheme].first, COLOR_SCHEMES[s.scheme].last);
     }
-    helpVisible = s.help;
+    toyState.helpVisible = s.help;
     waveField.showDots = s.dots;
     waveField.brushForce = s.force;
-    brushRadius = s.radius;
+    toyState.brushRadius = s.radius;
 }
 
 void Push(int how) {
@@ -100,7 +100,7 @@ void Push(int how) {
 
 // Where the brush is on frame n: across the screen, then away (released).
 void MoveBrush(const Scene& s, int frame, int frames) {
-    brushActive = frame < frames / 2;
+    toyState.brushActive = frame < frames / 2;
     inputState.mouseX = s.width * frame / (frames / 2 + 1);
     inputState.mouseY = s.height / 2 + (frame % 7) * 9;
 }
@@ -159,15 +159,17 @@ TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
             int frame = 0, skippedInARow = 0, drawnAfterChange = 0;
             for (; skippedInARow < REST_RUN; frame++) {
                 ASSERT_LT(frame, 2500) << s.name << ": no rest in phase " << phase;
-                brushActive = (phase == TOUCH || phase == TOUCH_AGAIN) && frame < 8 && waveField.rows > 0;
+                toyState.brushActive = (phase == TOUCH || phase == TOUCH_AGAIN) && frame < 8 && waveField.rows > 0;
                 inputState.mouseX = s.width / 3 + frame % 5;
                 inputState.mouseY = s.height / 2;
-                if (frame == 0 && phase == HELP) helpVisible = !helpVisible;
+                if (frame == 0 && phase == HELP) toyState.helpVisible = !toyState.helpVisible;
                 if (frame == 0 && phase == DOTS) waveField.showDots = !waveField.showDots;
                 if (frame == 0 && phase == COLOURS && waveField.rowColors)
                     BuildRowColors(COLOR_SCHEMES[(s.scheme + 1) % 3].first, COLOR_SCHEMES[(s.scheme + 1) % 3].last);
                 RestoreFrameState(skipping);
-                int drew = ToyFrame();
+                ToyFrame();
+                int drew = !canvasUnchanged;
+                canvasUnchanged = 0;  // as the frame's PresentFrame would
                 skipping = SaveFrameState();
                 RestoreFrameState(rules);
                 RulesFrame();
