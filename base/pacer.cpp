@@ -132,6 +132,10 @@ int WaitFrameEnd(int fps) {
         p.lastLoad = (float)(1.0 - share);
         int ms = (int)(share * 1000.0 / fps);
         if (ms < 0) return 1;
+        if (p.coarseWait) {
+            PlatformSleep((unsigned)ms);
+            return 1;
+        }
         // A millisecond short, then yield until the counter reaches the deadline.
         PlatformSleep(ms - 1 > 0 ? (unsigned)(ms - 1) : 0);
         int64_t target = p.frameStart + ticksPerFrame;

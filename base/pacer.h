@@ -25,6 +25,9 @@ struct FramePacer {
     int32_t adaptCountdown = 0;
     int32_t overloaded = 0;
     void* directDraw = nullptr;  // the vertical-blank clock of the front end
+    // The frame shows nothing new: its end is slept to, to the millisecond,
+    // without yielding until the counter's very tick.
+    int32_t coarseWait = 0;
 };
 
 extern FramePacer framePacer;

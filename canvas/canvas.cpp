@@ -108,6 +108,7 @@ int32_t canvasUnchanged = 0;
 
 void PresentFrame() {
     PlatformSafePoint();
+    framePacer.coarseWait = canvasUnchanged;
     if (framePacer.enabled) {
         PaceFrame();
         BeginFrame();

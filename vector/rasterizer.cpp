@@ -1,7 +1,8 @@
 // The anti-aliased even-odd polygon rasterizer. Edges in 24.8 fixed point are
 // split at every pixel boundary they cross; each piece adds its signed height
 // (cover) and twice its trapezoid to the left (area) to the cell of its pixel.
-// The cells are sorted by row and column and swept left to right: the running
+// The cells are put in order of row and column (counted into row buckets as
+// they are stored, each bucket then sorted) and swept left to right: the running
 // sum of covers gives the coverage of the pixels between cells, the area of a
 // cell corrects its own pixel. Coverage is folded for even-odd, bent by the
 // gamma curve and drawn as runs through the selected coverage writers.

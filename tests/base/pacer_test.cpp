@@ -235,6 +235,21 @@ TEST(FramePacer, CounterModeSleepsAMillisecondShortThenYieldsToTheTick) {
     EXPECT_NEAR(framePacer.lastLoad, 0.3f, 1e-6);
 }
 
+// A frame that shows nothing new is held to its period by one sleep: the
+// yielding that meets the counter's tick costs a core's time for nothing.
+TEST(FramePacer, CounterModeSleepsOnceForAFrameThatShowsNothingNew) {
+    StartPacer(COUNTER, 30);
+    fakePlatform.nowMs = 1000;
+    BeginFrame();
+    fakePlatform.nowMs += 10;
+    framePacer.coarseWait = 1;
+    EXPECT_EQ(WaitFrameEnd(30), 1);
+    framePacer.coarseWait = 0;
+    EXPECT_EQ(fakePlatform.sleptMs, 23);
+    EXPECT_EQ(fakePlatform.sleepCalls, 1);
+    EXPECT_NEAR(framePacer.lastLoad, 0.3f, 1e-6);
+}
+
 TEST(FramePacer, MillisecondModeSleepsTheWholeRemainder) {
     StartPacer(MILLISECONDS, 25);
     BeginFrame();
@@ -326,8 +341,10 @@ TEST(PresentFrame, CopiesTheViewportOnlyAndOnlyWhenTheCanvasMatchesTheScreen) {
     EXPECT_EQ(fakePlatform.blits, 2);
     EXPECT_EQ(fakePlatform.sleptMs, slept + 2 * 40);
     EXPECT_EQ(fakePlatform.safePoints, safePoints + 2);
+    EXPECT_EQ(framePacer.coarseWait, 1);  // told to the pacer
     PresentFrame();
     EXPECT_EQ(fakePlatform.blits, 3);
+    EXPECT_EQ(framePacer.coarseWait, 0);
     ShutdownGraphics();
     SetViewport(-1, 0, 0, 0);
 }

@@ -1,0 +1,80 @@
+"""The real program's share of one core under Wine, measured from outside.
+
+    python3 bench/wine_cpu_share.py <windows build dir> [seconds]
+
+Starts undarel.exe on a private 1920 x 1080 Xvfb (tests/e2e/harness.py), waits
+out the intro and a settling time, then reads utime + stime of the program's
+process from /proc/<pid>/stat at the start and the end of a fixed interval:
+first with nobody touching it (the field at rest), then with the left button
+held in the middle of the screen (the brush pushing every frame). Prints the
+share of one core for each, and wineserver's beside it.
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness
+from harness import Session
+
+TITLE = "QX : Undarel"
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+
+
+def pids_named(name):
+    found = []
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            try:
+                with open("/proc/%s/comm" % d) as f:
+                    if f.read().strip() == name:
+                        found.append(int(d))
+            except OSError:
+                pass
+    return found
+
+
+def share(pids, seconds):
+    before = {p: cpu_seconds(p) for p in pids}
+    t0 = time.time()
+    time.sleep(seconds)
+    elapsed = time.time() - t0
+    return {p: (cpu_seconds(p) - before[p]) / elapsed for p in pids}
+
+
+def main():
+    build = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+    with Session(build, width=1920, height=1080) as s:
+        existing = set(pids_named("undarel.exe"))
+        p = s.start("undarel.exe")
+        wid = s.wait_window(TITLE, timeout=60)
+        time.sleep(4.0)  # the intro, and a few frames after it
+        program = [q for q in pids_named("undarel.exe") if q not in existing]
+        servers = pids_named("wineserver")
+        s.focus(wid)
+        s.mouse_move(1900, 1070)
+        time.sleep(2.0)
+        rest = share(program + servers, seconds)
+        s.mouse_move(960, 540)
+        s.mouse_down()
+        time.sleep(2.0)
+        brush = share(program + servers, seconds)
+        s.mouse_up()
+        s.key("Escape")
+        p.wait(20)
+    for what, result in (("at rest", rest), ("brush held", brush)):
+        prog = sum(v for q, v in result.items() if q in program)
+        serv = sum(v for q, v in result.items() if q in servers)
+        print("%-10s undarel.exe %5.1f %% of a core, wineserver %5.1f %% (over %.0f s)" %
+              (what, 100 * prog, 100 * serv, seconds))
+
+
+if __name__ == "__main__":
+    main()
