@@ -151,6 +151,9 @@ TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
     enum { UNTOUCHED, TOUCH, TOUCH_AGAIN, HELP, DOTS, COLOURS, PHASES };
     for (const Scene& s : scenes) {
         SetUpScene(s);
+        // The first scene rings down at the toy's own damping; the others
+        // come to rest sooner, which the rules follow just the same.
+        if (&s != &scenes[0]) waveField.damping = 0.85f;
         FillWithNoise(12345u);
         AllocateRestRecord();
         FrameState skipping = SaveFrameState(), rules = skipping;
