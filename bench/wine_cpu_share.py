@@ -22,9 +22,13 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+    """utime + stime so far; None once the process is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def pids_named(name):
@@ -40,12 +44,26 @@ def pids_named(name):
     return found
 
 
+def of_prefix(pids, prefix):
+    """The processes whose environment names this Wine prefix."""
+    mine = []
+    for p in pids:
+        try:
+            with open("/proc/%d/environ" % p, "rb") as f:
+                if ("WINEPREFIX=" + prefix).encode() in f.read().split(b"\0"):
+                    mine.append(p)
+        except OSError:
+            pass
+    return mine
+
+
 def share(pids, seconds):
     before = {p: cpu_seconds(p) for p in pids}
     t0 = time.time()
     time.sleep(seconds)
     elapsed = time.time() - t0
-    return {p: (cpu_seconds(p) - before[p]) / elapsed for p in pids}
+    after = {p: cpu_seconds(p) for p in pids}
+    return {p: (after[p] - before[p]) / elapsed for p in pids if before[p] is not None and after[p] is not None}
 
 
 def main():
@@ -57,7 +75,7 @@ def main():
         wid = s.wait_window(TITLE, timeout=60)
         time.sleep(4.0)  # the intro, and a few frames after it
         program = [q for q in pids_named("undarel.exe") if q not in existing]
-        servers = pids_named("wineserver")
+        servers = of_prefix(pids_named("wineserver"), s.prefix)
         s.focus(wid)
         s.mouse_move(1900, 1070)
         time.sleep(2.0)
