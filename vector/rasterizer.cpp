@@ -14,6 +14,11 @@
 #include "base/memory.h"
 #include "canvas/coverage.h"
 
+// The edge walk and the row writer, in the order a fill runs them (below).
+static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static void RenderCoverageRow(CoverageRow& row, Argb colour);
+
 PolygonRasterizer rasterizer;
 
 // Cover and area are summed modulo 2^32: only their low bits reach the
@@ -127,7 +132,6 @@ static inline void MoveToCell(int32_t column, int32_t row) {
     r.current.area = 0;
 }
 
-void SetCurrentCell(int32_t column, int32_t row) { MoveToCell(column, row); }
 
 void BeginSubpath(int32_t x, int32_t y) {
     PolygonRasterizer& r = rasterizer;
@@ -160,7 +164,7 @@ void AddEdgeTo(int32_t x, int32_t y) {
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     Cell& cell = rasterizer.current;
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
@@ -211,7 +215,7 @@ void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
 
-void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     Cell& cell = rasterizer.current;
     int32_t h = canvas.viewHeight * 256;
 
@@ -558,7 +562,7 @@ void SweepCells(Argb colour) {
     row.runCount = 0;
 }
 
-void RenderCoverageRow(CoverageRow& row, Argb colour) {
+static void RenderCoverageRow(CoverageRow& row, Argb colour) {
     if ((uint32_t)row.rowY >= (uint32_t)canvas.viewHeight) return;
     uint8_t* line = canvas.rowTable[row.rowY];
     int32_t maxX = canvas.viewMaxX;

@@ -84,12 +84,8 @@ extern PolygonRasterizer rasterizer;
 
 void BeginSubpath(int32_t x, int32_t y);
 void AddEdgeTo(int32_t x, int32_t y);
-void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-void SetCurrentCell(int32_t column, int32_t row);
 // Null when the polygon holds no cells (or could not be stored).
 Cell** FinishCells();
 void SweepCells(Argb colour);
-void RenderCoverageRow(CoverageRow& row, Argb colour);
 // Program exit: the run array, the sorted list, every block, the block table.
 void FreeRasterizerBuffers();
