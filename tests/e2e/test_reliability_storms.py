@@ -163,7 +163,12 @@ def test_input_storm(build):
         wid = s.wait_window(TITLE)
         time.sleep(2.0)  # past the intro
         s.focus(wid)
+        # A picture at rest is not copied again, so the calm rate is counted
+        # with the brush held (every frame then differs).
+        s.mouse_move(512, 600)
+        s.mouse_down(1)
         calm = frame_rate(run, 2.0)
+        s.mouse_up(1)
         assert calm >= 20, "only %.1f frames per second before the storm" % calm
         total, rates, times = 0, [], []
         for burst in range(BURSTS):
