@@ -1,0 +1,100 @@
+// The platform seam's browser side: the page's size in device pixels, window
+// timers as intervals, the page's clock, and the run-time error shown over the
+// page. Nothing here blocks: the toy runs one frame per animation callback.
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <wchar.h>
+#include "shell/platform.h"
+#include "shell/runtime_error.h"
+#include "shell/settings.h"
+#include "shell/timers.h"
+#include "web/web.h"
+
+int runEnded = 0;
+int pageWidth = 0, pageHeight = 0;
+
+EM_JS(int, PageWidth, (), { return undarelPage.size()[0]; });
+EM_JS(int, PageHeight, (), { return undarelPage.size()[1]; });
+EM_JS(void, ShowRuntimeError, (const char* text), { undarelPage.error(UTF8ToString(text)); });
+
+void PlatformScreenSize(int* width, int* height) {
+    pageWidth = PageWidth();
+    pageHeight = PageHeight();
+    *width = pageWidth;
+    *height = pageHeight;
+}
+
+int WindowLeft() { return pageWidth / 2 - shellSettings.screenWidth / 2; }
+int WindowTop() { return pageHeight / 2 - shellSettings.screenHeight / 2; }
+
+// The toy never waits here: the pacer is off and the intro is polled per frame.
+void PlatformSleep(unsigned) {}
+void PlatformSafePoint() {}
+void PlatformBeginTimerPeriod() {}
+void RaiseMainWindow() {}
+
+// Window timers repeat until killed, as on Windows; one interval per slot.
+static long intervals[256];
+
+static void FireTimer(void* id) { TimerTick((uintptr_t)id); }
+
+int PlatformSetTimer(unsigned id, unsigned milliseconds) {
+    unsigned slot = id - TIMER_ID_BASE;
+    if (slot > 255) return 0;
+    if (intervals[slot]) emscripten_clear_interval(intervals[slot]);
+    intervals[slot] = emscripten_set_interval(FireTimer, milliseconds, (void*)(uintptr_t)id);
+    return 1;
+}
+
+int PlatformKillTimer(unsigned id) {
+    unsigned slot = id - TIMER_ID_BASE;
+    if (slot > 255 || !intervals[slot]) return 0;
+    emscripten_clear_interval(intervals[slot]);
+    intervals[slot] = 0;
+    return 1;
+}
+
+unsigned PlatformMilliseconds() { return (unsigned)(uint64_t)emscripten_get_now(); }
+
+// The counter ticks in microseconds of the page's clock.
+int PlatformCounterFrequency(int64_t* frequency) {
+    *frequency = 1000000;
+    return 1;
+}
+
+int64_t PlatformCounter() { return (int64_t)(emscripten_get_now() * 1000.0); }
+
+// No vertical-blank waiting: the animation callbacks are the display's clock.
+void* PlatformCreateDirectDraw() { return nullptr; }
+void PlatformReleaseDirectDraw(void*) {}
+void PlatformWaitVerticalBlank(void*) {}
+int GetOsMajorVersion() { return 0; }
+int GetMonitorRefreshRate(int) { return 0; }
+
+// The message over the page, as UTF-8; the run ends at the next callback.
+void ReportRuntimeError(const wchar_t* text) {
+    static char utf8[1024];
+    size_t n = 0;
+    for (; *text && n + 4 < sizeof utf8; text++) {
+        uint32_t c = (uint32_t)*text;
+        if (c < 0x80) {
+            utf8[n++] = (char)c;
+        } else if (c < 0x800) {
+            utf8[n++] = (char)(0xC0 | c >> 6);
+            utf8[n++] = (char)(0x80 | (c & 0x3F));
+        } else if (c >= 0x10000 && c <= 0x10FFFF) {
+            utf8[n++] = (char)(0xF0 | c >> 18);
+            utf8[n++] = (char)(0x80 | (c >> 12 & 0x3F));
+            utf8[n++] = (char)(0x80 | (c >> 6 & 0x3F));
+            utf8[n++] = (char)(0x80 | (c & 0x3F));
+        } else {
+            if (c > 0xFFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+            utf8[n++] = (char)(0xE0 | c >> 12);
+            utf8[n++] = (char)(0x80 | (c >> 6 & 0x3F));
+            utf8[n++] = (char)(0x80 | (c & 0x3F));
+        }
+    }
+    utf8[n] = 0;
+    ShowRuntimeError(utf8);
+    runEnded = 1;
+}

@@ -1,0 +1,81 @@
+// Debian's chromium, headless, driven through puppeteer-core; the page served
+// from the loopback address; the canvas read back as RGB.
+'use strict';
+const puppeteer = require('puppeteer-core');
+
+const CHROMIUM = '/usr/bin/chromium';
+
+async function launch() {
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run', '--disable-quic', '--mute-audio'];
+  if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null });
+}
+
+// A page at a fixed size and device pixel ratio, with everything it logs kept:
+// page.logs lists console messages, uncaught exceptions and failed requests.
+// Each presented frame is counted (page.frames() reads the count).
+async function openPage(browser, url, { width = 1024, height = 768, ratio = 1 } = {}) {
+  const page = await browser.newPage();
+  page.logs = [];
+  page.on('console', m => page.logs.push('console.' + m.type() + ': ' + m.text()));
+  page.on('pageerror', e => page.logs.push('uncaught: ' + e.message));
+  page.on('requestfailed', r => page.logs.push('request failed: ' + r.url()));
+  page.on('response', r => { if (r.status() >= 400) page.logs.push('HTTP ' + r.status() + ': ' + r.url()); });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.evaluateOnNewDocument(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.presentedFrames = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function () {
+      window.presentedFrames++;
+      return put.apply(this, arguments);
+    };
+  });
+  page.frames = () => page.evaluate(() => window.presentedFrames);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// The canvas's pixels as the page shows them: { width, height, rgb }.
+async function canvasPicture(page) {
+  const r = await page.evaluate(() => {
+    const c = document.getElementById('undarel');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return { width: c.width, height: c.height, rgb: btoa(s) };
+  });
+  return { width: r.width, height: r.height, rgb: Buffer.from(r.rgb, 'base64') };
+}
+
+// Pixels that differ, first few listed.
+function differences(got, want, limit = 5) {
+  if (got.width !== want.width || got.height !== want.height)
+    return { count: -1, first: [`size ${got.width}x${got.height}, want ${want.width}x${want.height}`] };
+  let count = 0;
+  const first = [];
+  for (let i = 0; i < want.rgb.length; i += 3) {
+    if (got.rgb[i] !== want.rgb[i] || got.rgb[i + 1] !== want.rgb[i + 1] || got.rgb[i + 2] !== want.rgb[i + 2]) {
+      if (count++ < limit) {
+        const p = i / 3;
+        first.push(`(${p % want.width},${Math.floor(p / want.width)}) ${[...got.rgb.subarray(i, i + 3)]} want ${[...want.rgb.subarray(i, i + 3)]}`);
+      }
+    }
+  }
+  return { count, first };
+}
+
+// Reads the canvas until it equals the picture; throws with the last difference.
+async function waitForPicture(page, want, what, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  let d;
+  for (;;) {
+    const got = await canvasPicture(page);
+    d = differences(got, want);
+    if (d.count === 0) return got;
+    if (Date.now() > deadline) throw new Error(`${what}: ${d.count} pixels differ, first ${d.first.join('; ')}`);
+    await new Promise(r => setTimeout(r, 40));
+  }
+}
+
+module.exports = { launch, openPage, canvasPicture, differences, waitForPicture };

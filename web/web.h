@@ -1,0 +1,13 @@
+// What the browser front end's files share.
+#pragma once
+
+// The page's size in device pixels when the toy last asked for the screen's.
+extern int pageWidth, pageHeight;
+// Set once a run-time error was shown: no more frames.
+extern int runEnded;
+
+// The toy's window on the page, placed as on Windows: centred, so a screen
+// width that is no multiple of 8 leaves a few columns of the window off its
+// left and right edges.
+int WindowLeft();
+int WindowTop();
