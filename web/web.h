@@ -11,3 +11,4 @@ extern int runEnded;
 // left and right edges.
 int WindowLeft();
 int WindowTop();
+void RegisterWebToy();

@@ -2,12 +2,16 @@
 
     python3 windows_frames.py <windows build dir> <output dir>
 
-Writes <output dir>/<width>x<height>/<name>.png for each screen size: the intro,
-the flat field in every scheme with the dots on and off (reached by the keys
-and held until the frame equals the flat field of the rules, so the state is
-the same whatever the timing), and the help panel over the first scheme. The
-browser tests reach the same states by the same keys and compare pixel for pixel.
+Writes <output dir>/<width>x<height>/ for each screen size: the intro, then the
+flat field in every scheme with the dots on and off (reached by the keys and
+held until the frame equals the flat field of the rules, so the state is the
+same whatever the timing) and the help panel, as NN-<state>.png in the order
+taken, and sequence.json listing them with the key released before each. The
+browser tests replay the sequence and compare pixel for pixel. The order
+matters: the canvas's column 0 keeps a trace of the frames before (see
+toy_reference.py), so a state reached twice need not look the same twice.
 """
+import json
 import os
 import sys
 import time
@@ -26,7 +30,7 @@ SIZES = [
                    ("flat-0-dots", "F1")]),
     # A width that is no multiple of 8: the window is wider than the screen and
     # centred on it, so the screen's left edge shows the canvas's column 3.
-    ((1003, 701), [("flat-0-dots", None), ("help-0-dots", "F1")]),
+    ((1003, 701), [("flat-0-dots", None), ("help-0-dots", "F1"), ("flat-0-dots", "F1")]),
 ]
 
 
@@ -66,12 +70,13 @@ def take(build, width, height, states, out):
     with Session(build, width, height) as s:
         p = s.start("undarel.exe")
         wid = s.wait_window(TITLE)
-        poll(s, is_intro, 5, "intro").save_png(os.path.join(out, "intro.png"))
+        poll(s, is_intro, 5, "intro").save_png(os.path.join(out, "00-intro.png"))
+        sequence = [{"key": None, "frame": "00-intro"}]
         top = ref.row_colors(0, max(height // 32 - 1, 0))[0]
         poll(s, lambda img: img.pixel(5, 5) == top, 10, "waves")
         s.focus(wid)
         s.mouse_move(width - 4, height - 4)
-        for name, key in states:
+        for n, (name, key) in enumerate(states, 1):
             if key:
                 s.key(key)
             if name.startswith("flat") and width % 8 == 0:
@@ -83,7 +88,11 @@ def take(build, width, height, states, out):
                 # the state for good (each frame is a function of the one before).
                 time.sleep(0.5)
                 img = steady(s, 5, name)
-            img.save_png(os.path.join(out, name + ".png"))
+            frame = "%02d-%s" % (n, name)
+            img.save_png(os.path.join(out, frame + ".png"))
+            sequence.append({"key": key, "frame": frame})
+        with open(os.path.join(out, "sequence.json"), "w") as f:
+            json.dump(sequence, f, indent=1)
         s.key("Escape")
         p.wait(10)
 

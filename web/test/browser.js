@@ -36,11 +36,16 @@ async function openPage(browser, url, { width = 1024, height = 768, ratio = 1 } 
   return page;
 }
 
-// The canvas's pixels as the page shows them: { width, height, rgb }.
+// The canvas's pixels as the page shows them: { width, height, rgb }. They are
+// read through a copy on a canvas of the test's own (same size, opaque, so the
+// copy is exact), which also keeps the browser's advice on frequent reads of
+// the page's canvas off the page's console.
 async function canvasPicture(page) {
   const r = await page.evaluate(() => {
     const c = document.getElementById('undarel');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const copy = new OffscreenCanvas(c.width, c.height).getContext('2d', { willReadFrequently: true });
+    copy.drawImage(c, 0, 0);
+    const d = copy.getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
     return { width: c.width, height: c.height, rgb: btoa(s) };

@@ -1,0 +1,199 @@
+// The page in Debian's chromium, headless, served from the loopback address:
+// its canvas, read back, equals the Windows program's frames under Wine at the
+// same size (tests/e2e/windows_frames.py takes them), pixel for pixel; the
+// keys, the mouse, a finger and the buttons act as they should; an input storm
+// leaves nothing on the console; a soak keeps the memory and the rate.
+//
+//   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR]
+'use strict';
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const { serve } = require('./serve');
+const { launch, openPage, canvasPicture, differences, waitForPicture } = require('./browser');
+const { readPng, writePng } = require('./png');
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const pageDir = args[0], framesDir = args[1];
+const soakFrames = Number(option('--soak', 450));
+const shots = option('--shots', null);
+
+let server, browser, url;
+const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
+
+before(async () => {
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  server = await serve(pageDir);
+  url = server.url + 'index.html';
+  browser = await launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+function assertQuiet(page) {
+  assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
+}
+
+// The Windows frames in the order taken, each after the release of its key.
+const XDOTOOL_KEYS = { Return: 'Enter', space: ' ', apostrophe: "'", F1: 'F1' };
+const sequence = size => JSON.parse(fs.readFileSync(path.join(framesDir, size, 'sequence.json')));
+
+async function replay(size, press) {
+  const [width, height] = size.split('x').map(Number);
+  const page = await openPage(browser, url, { width, height });
+  for (const { key, frame } of sequence(size)) {
+    if (key) await press(page, XDOTOOL_KEYS[key]);
+    // The intro shows for a second only: read it at once.
+    const got = await waitForPicture(page, reference(size, frame), `${size} ${frame}`, frame.endsWith('intro') ? 2500 : 5000);
+    save(got, `${size}-${frame}`);
+  }
+  assertQuiet(page);
+  await page.close();
+}
+
+test('1024 x 768: the intro, the flat field in every scheme with dots on and off, the help panel', () =>
+  replay('1024x768', (page, key) => page.keyboard.press(key)));
+
+// The screen's width is no multiple of 8 here, so the toy's window is wider
+// than the page and centred on it; F1 comes from the help button.
+test('1003 x 701: the window centred as on the screen; the help button toggles the panel', () =>
+  replay('1003x701', (page, key) => key === 'F1' ? page.click('#help') : page.keyboard.press(key)));
+
+test('at device pixel ratio 2 the canvas has twice the CSS size in pixels', async () => {
+  const page = await openPage(browser, url, { width: 400, height: 300, ratio: 2 });
+  await sleep(300);
+  const r = await page.evaluate(() => {
+    const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
+    return [c.width, c.height, box.width, box.height];
+  });
+  assert.deepStrictEqual(r, [800, 600, 400, 300]);
+  // And the toy draws at that size: its top band reaches the right edge.
+  await sleep(1500);
+  const p = await canvasPicture(page);
+  assert.deepStrictEqual([...p.rgb.subarray((10 * 800 + 799) * 3, (10 * 800 + 800) * 3)], [0, 155, 255]);
+  assertQuiet(page);
+  await page.close();
+});
+
+test('keys act on release', async () => {
+  const page = await openPage(browser, url);
+  const flat = reference('1024x768', '01-flat-0-dots');
+  await waitForPicture(page, flat, 'flat field');
+  await page.keyboard.down('Enter');
+  await sleep(400);
+  assert.strictEqual(differences(await canvasPicture(page), flat).count, 0, 'Enter acted while down');
+  await page.keyboard.up('Enter');
+  await waitForPicture(page, reference('1024x768', '02-flat-1-dots'), 'Enter released');
+  assertQuiet(page);
+  await page.close();
+});
+
+// Strings pushed up show redder bands around the pointer than far from it
+// (the gradient runs from azure at the top to orange at the bottom).
+function redRise(picture, flat, box) {
+  let sum = 0, n = 0;
+  for (let y = box[1]; y <= box[3]; y += 3)
+    for (let x = box[0]; x <= box[2]; x += 3) {
+      const i = (y * picture.width + x) * 3;
+      sum += picture.rgb[i] - flat.rgb[i];
+      n++;
+    }
+  return sum / n;
+}
+
+for (const kind of ['mouse', 'touch']) {
+  test(`a ${kind} drag pushes the strings near the pointer`, async () => {
+    const page = await openPage(browser, url, { width: 1024, height: 768 });
+    const flat = await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
+    const path = [[470, 400], [490, 402], [512, 404], [534, 402], [554, 400]];
+    if (kind === 'mouse') {
+      await page.mouse.move(...path[0]);
+      await page.mouse.down();
+      for (const [x, y] of path) { await page.mouse.move(x, y); await sleep(60); }
+    } else {
+      const cdp = await page.createCDPSession();
+      const at = ([x, y]) => [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(path[0]) });
+      for (const p of path) { await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) }); await sleep(60); }
+      page.endTouch = () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    }
+    await sleep(700);
+    const pushed = await canvasPicture(page);
+    save(pushed, kind + '-drag');
+    if (kind === 'mouse') await page.mouse.up(); else await page.endTouch();
+    const near = redRise(pushed, flat, [432, 330, 592, 470]), far = redRise(pushed, flat, [32, 330, 192, 470]);
+    assert.ok(near > 6 && near > 3 * Math.abs(far), `red near the pointer up by ${near.toFixed(1)}, far from it by ${far.toFixed(1)}`);
+    assertQuiet(page);
+    await page.close();
+  });
+}
+
+test('an input storm leaves nothing on the console and the toy running', async () => {
+  const page = await openPage(browser, url, { width: 640, height: 480 });
+  await sleep(1300);
+  const cdp = await page.createCDPSession();
+  let seed = 12345;
+  const random = n => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const keys = ['Enter', ' ', "'", '1', '2', '3', '4', '7', '8', '9', '0', 'F1', 'Escape', 'a', 'Shift', 'Control',
+                'Alt', 'F10', 'ArrowLeft', 'Tab', 'Backspace', 'Pause'];
+  const end = Date.now() + 8000;
+  let touching = false, pressed = null;
+  while (Date.now() < end) {
+    const x = random(700) - 30, y = random(540) - 30;
+    switch (random(9)) {
+      case 0: await page.keyboard.press(keys[random(keys.length)]); break;
+      case 1: await page.keyboard.down(keys[random(keys.length)]); break;
+      case 2: await page.mouse.move(x, y); break;
+      case 3: if (!pressed) { pressed = ['left', 'right', 'middle'][random(3)]; await page.mouse.down({ button: pressed }); } break;
+      case 4: if (pressed) { await page.mouse.up({ button: pressed }); pressed = null; } break;
+      case 5: await cdp.send('Input.dispatchTouchEvent', { type: touching ? 'touchMove' : 'touchStart',
+                touchPoints: [{ x, y, id: 1 }].concat(random(3) ? [] : [{ x: y, y: x, id: 2 }]) }); touching = true; break;
+      case 6: if (touching) { await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); touching = false; } break;
+      case 7: if (!pressed) await page.click('#help'); break;
+      case 8: if (!random(8)) await page.setViewport({ width: 300 + random(500), height: 200 + random(400), deviceScaleFactor: 1 + random(2) }); break;
+    }
+  }
+  if (touching) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  if (pressed) await page.mouse.up({ button: pressed });
+  for (const k of keys) await page.keyboard.up(k);
+  const before = await page.frames();
+  await sleep(2000);
+  assert.ok(await page.frames() > before + 20, 'the toy stopped');
+  assertQuiet(page);
+  await page.close();
+});
+
+test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, async () => {
+  const page = await openPage(browser, url, { width: 1024, height: 768 });
+  await sleep(1300);
+  await page.mouse.move(512, 384);
+  await page.mouse.down();
+  const memory = () => page.evaluate(() => HEAPU8.buffer.byteLength);
+  await sleep(1000);
+  const startMemory = await memory();
+  const startFrames = await page.frames(), startTime = Date.now();
+  let a = 0, max = startMemory;
+  while (await page.frames() - startFrames < soakFrames) {
+    a += 0.05;
+    await page.mouse.move(512 + 300 * Math.cos(a), 384 + 250 * Math.sin(a));
+    await sleep(100);
+    max = Math.max(max, await memory());
+  }
+  const frames = await page.frames() - startFrames, seconds = (Date.now() - startTime) / 1000;
+  await page.mouse.up();
+  const rate = frames / seconds;
+  console.log(`# soak: ${frames} frames in ${seconds.toFixed(1)} s, ${rate.toFixed(2)} a second; memory ${startMemory} then at most ${max} bytes`);
+  assert.strictEqual(max, startMemory, 'the WebAssembly memory grew');
+  assert.ok(rate > 28.5 && rate < 31, `${rate.toFixed(2)} frames a second`);
+  assertQuiet(page);
+  await page.close();
+});
