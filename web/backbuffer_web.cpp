@@ -5,10 +5,10 @@
 // the rectangle and hands it to putImageData; nothing is allocated per frame.
 #include <emmintrin.h>
 #include <emscripten.h>
+#include "base/memory.h"
+#include "base/platform.h"
+#include "base/settings.h"
 #include "canvas/canvas.h"
-#include "shell/memory.h"
-#include "shell/platform.h"
-#include "shell/settings.h"
 #include "web/web.h"
 
 // Rows as long as the back buffer's (the screen width rounded up to a multiple
@@ -34,6 +34,8 @@ int CreateBackBuffer() {
         ReleaseBackBuffer();
         return 0;
     }
+    // The core only asks whether a back buffer exists; there is no device context.
+    canvas.memoryDC = canvas.pixels;
     BindPicture(picture, width, height);
     return 1;
 }
@@ -42,6 +44,7 @@ void ReleaseBackBuffer() {
     AlignedFree(canvas.pixels);
     AlignedFree(picture);
     canvas.pixels = nullptr;
+    canvas.memoryDC = nullptr;
     picture = nullptr;
 }
 

@@ -5,11 +5,12 @@
 // through the Web* functions, called by page.js as they come.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include "base/hooks.h"
+#include "base/input.h"
+#include "base/pacer.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "canvas/canvas.h"
-#include "shell/hooks.h"
-#include "shell/input.h"
-#include "shell/pacer.h"
-#include "shell/settings.h"
 #include "toy/toy.h"
 #include "web/step_clock.h"
 #include "web/web.h"
@@ -28,7 +29,7 @@ static void StartToy() {
     // A new size takes the whole new canvas: forget the last run's viewport.
     ResetViewport();
     SetScreenSize(USE_SCREEN_SIZE, 1024);
-    ToyStart();
+    ToyShowIntro();
     // The frames are paced by the step clock; the pacer must never wait.
     framePacer.enabled = 0;
     phase = INTRO;
@@ -37,7 +38,7 @@ static void StartToy() {
 
 static EM_BOOL OnAnimationFrame(double now, void* generation) {
     if ((intptr_t)generation != loopGeneration || !looping) return EM_FALSE;
-    if (runEnded || exitRequested) {
+    if (runEnded || toyState.exitRequested) {
         looping = 0;
         return EM_FALSE;
     }
@@ -128,8 +129,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebVisible(int visible) {
     else looping = 0;
 }
 
+// The page has no screen-saver preview: the toy as it registers itself.
+void RegisterApplication() { RegisterToy(); }
+
 int main() {
-    RegisterWebToy();
+    StartFramework();
+    RegisterApplication();
     autopilot = AutopilotAsked();
     StartToy();
     StartLoop();

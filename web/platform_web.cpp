@@ -4,10 +4,9 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <wchar.h>
-#include "shell/platform.h"
-#include "shell/runtime_error.h"
-#include "shell/settings.h"
-#include "shell/timers.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "web/web.h"
 
 int runEnded = 0;

@@ -11,4 +11,3 @@ extern int runEnded;
 // left and right edges.
 int WindowLeft();
 int WindowTop();
-void RegisterWebToy();
