@@ -3,9 +3,18 @@
 # under AddressSanitizer + UBSan), the same tests cross-compiled and run under
 # Wine, the Windows-layer tests and the end-to-end tests of the real program
 # under Wine on a private Xvfb, then the Linux program end to end, beside the
-# Windows program's pictures.
+# Windows program's pictures, and the browser page in headless chromium
+# against the Windows program's frames.
+#   --web-soak   the browser soak runs 10,000 frames (about six minutes) instead of 450
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+web_soak=450
+for arg in "$@"; do
+  case $arg in
+    --web-soak) web_soak=10000 ;;
+    *) echo "usage: $0 [--web-soak]" >&2; exit 2 ;;
+  esac
+done
 "$here/scripts/install-deps.sh"
 
 root=${UNDAREL_BUILD:-$here/build}
@@ -65,6 +74,20 @@ ctest --test-dir "$root/native" --output-on-failure -L linux_e2e --repeat until-
 # nor the soak: the sanitizer's quarantine holds freed memory).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/sanitize" --output-on-failure -L linux_e2e -E 'pixels|soak|controls' --repeat until-pass:2 || status=1
+
+step "browser page (WebAssembly) in headless chromium, against the Windows frames"
+# emscripten's optimiser finds its acorn there; its system libraries come
+# prebuilt with Debian's package (a frozen cache), so nothing is built for them.
+export NODE_PATH=/usr/share/nodejs
+quiet emcmake cmake -S "$here" -B "$root/web"
+quiet cmake --build "$root/web" -j"$jobs"
+if python3 "$here/tests/e2e/windows_frames.py" "$root/win" "$root/web/windows-frames"; then
+  node "$here/tests/web/browser_test.js" "$root/web/page" "$root/web/windows-frames" \
+    --soak "$web_soak" --shots "$root/web/screenshots" || status=1
+else
+  echo "FAILED: the Windows frames for the browser tests" >&2
+  status=1
+fi
 
 step "done"
 if [ $status -eq 0 ]; then echo "all test steps passed"; else echo "some test steps FAILED"; fi

@@ -11,6 +11,7 @@ packages=(
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
   libsdl2-dev libx11-dev libxext-dev xscreensaver
+  emscripten chromium
 )
 
 sudo=""
@@ -22,12 +23,21 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}" >&2
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq >/dev/null
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq >/dev/null
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The browser tests drive Debian's chromium through puppeteer-core, from npm
+# (the machine's own node and npm: Debian's npm package would conflict with
+# them), pinned by the lockfile into tests/web/node_modules; it downloads no browser.
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
+  echo "Installing puppeteer-core into tests/web/node_modules" >&2
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
