@@ -1,8 +1,8 @@
 // The frame benchmark's entry point in the benchmark page: the scene of
 // bench/bench_frame.cpp (the pointer circling the centre with the button held,
 // the waves built up by a warm-up first), timed in the browser. Returns the
-// milliseconds per frame of the toy's frame alone and, into *withPresent, of
-// the frame and its presentation (the conversion and putImageData).
+// milliseconds per frame of the toy's frame alone, or with present set of the
+// frame and its presentation (the conversion and putImageData).
 #include <emscripten.h>
 #include <math.h>
 #include "base/input.h"
@@ -17,7 +17,7 @@ static void MovePointer(int frame) {
 
 static const int WARM_UP_FRAMES = 120;
 
-extern "C" EMSCRIPTEN_KEEPALIVE double WebBenchmark(int frames, double* withPresent) {
+extern "C" EMSCRIPTEN_KEEPALIVE double WebBenchmark(int frames, int present) {
     toyState.brushActive = 1;
     toyState.helpVisible = 0;
     int frame = 0;
@@ -25,19 +25,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double WebBenchmark(int frames, double* withPres
         MovePointer(frame);
         ToyFrame();
     }
-    double start = emscripten_get_now();
+    const double start = emscripten_get_now();
     for (int i = 0; i < frames; i++) {
         MovePointer(frame++);
         ToyFrame();
+        if (present) PresentFrame();
     }
-    const double alone = (emscripten_get_now() - start) / frames;
-    start = emscripten_get_now();
-    for (int i = 0; i < frames; i++) {
-        MovePointer(frame++);
-        ToyFrame();
-        PresentFrame();
-    }
-    *withPresent = (emscripten_get_now() - start) / frames;
+    const double perFrame = (emscripten_get_now() - start) / frames;
     toyState.brushActive = 0;
-    return alone;
+    return perFrame;
 }

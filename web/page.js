@@ -53,7 +53,8 @@ var undarelPage = (function () {
       if (!down && fullscreenElement()) toggleFullscreen();
       return;
     }
-    if (ready && Module._WebKey(down, e.keyCode, e.altKey ? 1 : 0)) e.preventDefault();
+    // The toy's keys lose their browser meaning, but not the browser's shortcuts.
+    if (ready && Module._WebKey(down, e.keyCode, e.altKey ? 1 : 0) && !e.ctrlKey && !e.metaKey) e.preventDefault();
   }
   window.addEventListener('keydown', function (e) { key(1, e); });
   window.addEventListener('keyup', function (e) { key(0, e); });
