@@ -122,6 +122,20 @@ test('the page is idle while hidden', async () => {
   await page.close();
 });
 
+// A page larger than any back buffer the page may hold (here 12000 x 12000
+// device pixels): the run-time error box, nothing on the console, no exception.
+test('a page too large for a back buffer shows the run-time error', async () => {
+  const page = await openPage(browser, url, { width: 6000, height: 6000, ratio: 2 });
+  await sleep(500);
+  const box = await page.evaluate(() => {
+    const e = document.getElementById('error');
+    return [getComputedStyle(e).display, e.textContent];
+  });
+  assert.deepStrictEqual(box, ['block', 'Process Runtime ErrorOut of memory']);
+  assertQuiet(page);
+  await page.close();
+});
+
 test('keys act on release', async () => {
   const page = await openPage(browser, url);
   const flat = reference('1024x768', '01-flat-0-dots');
