@@ -136,6 +136,34 @@ test('a page too large for a back buffer shows the run-time error', async () => 
   await page.close();
 });
 
+test('full screen by a double tap and by the button; Esc leaves it', async () => {
+  const page = await openPage(browser, url, { width: 640, height: 480 });
+  await sleep(300);
+  const full = () => page.evaluate(() => !!document.fullscreenElement);
+  const cdp = await page.createCDPSession();
+  const tap = async (x, y) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  await tap(300, 200);
+  await sleep(600);
+  await tap(300, 200);
+  assert.strictEqual(await full(), false, 'two taps 0.6 s apart are no double tap');
+  await sleep(600);
+  await tap(300, 200);
+  await sleep(80);
+  await tap(304, 203);
+  await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 2000 });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
+  await page.click('#full');
+  await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 2000 });
+  await page.click('#full');
+  await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
+  assertQuiet(page);
+  await page.close();
+});
+
 test('keys act on release', async () => {
   const page = await openPage(browser, url);
   const flat = reference('1024x768', '01-flat-0-dots');
