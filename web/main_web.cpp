@@ -85,7 +85,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
         RecordKeyUp((uintptr_t)keyCode);
         if (appHooks.onKeyUp) appHooks.onKeyUp();
     }
-    return keyCode == 13 || keyCode == 32 || (keyCode >= '0' && keyCode <= '9') || keyCode == 112 || keyCode == 222;
+    // Enter, Space, the brush digits 1 to 4, 7 to 0, F1 and the quote key.
+    return keyCode == 13 || keyCode == 32 || (keyCode >= '0' && keyCode <= '4') ||
+           (keyCode >= '7' && keyCode <= '9') || keyCode == 112 || keyCode == 222;
 }
 
 // kind 0 move, 1 button down, 2 button up; x, y in device pixels of the page;
