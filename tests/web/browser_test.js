@@ -68,6 +68,15 @@ test('1024 x 768: the intro, the flat field in every scheme with dots on and off
 test('1003 x 701: the window centred as on the screen; the help button toggles the panel', () =>
   replay('1003x701', (page, key) => key === 'F1' ? page.click('#help') : page.keyboard.press(key)));
 
+// One file with everything inlined: it needs no server.
+test('the page opened straight from disk shows the same frames', async () => {
+  const page = await openPage(browser, 'file://' + path.resolve(pageDir, 'index.html'), { width: 1024, height: 768 });
+  await waitForPicture(page, reference('1024x768', '00-intro'), 'intro from disk', 2500);
+  await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field from disk');
+  assertQuiet(page);
+  await page.close();
+});
+
 test('at device pixel ratio 2 the canvas has twice the CSS size in pixels', async () => {
   const page = await openPage(browser, url, { width: 400, height: 300, ratio: 2 });
   await sleep(300);
