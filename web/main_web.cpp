@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/timers.h"
 #include "canvas/canvas.h"
+#include "toy/autopilot.h"
 #include "toy/toy.h"
 #include "web/step_clock.h"
 #include "web/web.h"
@@ -21,9 +22,14 @@ static StepClock stepClock;
 static int restartPending;
 static int looping;
 static intptr_t loopGeneration;  // a loop whose generation has passed ends itself
-static int autopilot;
 
+// ?auto in the address starts the autopilot brush; ?auto&seed=N picks its path
+// (the same N, the same frames, as with the Linux program's --seed N).
 EM_JS(int, AutopilotAsked, (), { return new URLSearchParams(location.search).has('auto') ? 1 : 0; });
+EM_JS(uint32_t, AutopilotSeed, (), {
+    var seed = new URLSearchParams(location.search).get('seed');
+    return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
+});
 
 static void StartToy() {
     // A new size takes the whole new canvas: forget the last run's viewport.
@@ -53,8 +59,7 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
         phase = PLAYING;
     }
     if (!StepDue(&stepClock, now)) return EM_TRUE;
-    // Autopilot hook: when the toy's autopilot brush exists, AutopilotStep() goes here.
-    (void)autopilot;
+    AutopilotStep();
     ToyFrame();
     PresentFrame();
     return EM_TRUE;
@@ -79,6 +84,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
     lastWParam = (uintptr_t)keyCode;
     lastLParam = 0;
     if (down) {
+        AutopilotStop();
         RecordKeyDown((uintptr_t)keyCode);
         if (appHooks.onKeyDown) appHooks.onKeyDown();
     } else {
@@ -105,6 +111,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int butt
     }
     if (kind == 0) return;
     const int isDown = kind == 1;
+    if (isDown) AutopilotStop();
     HookFunc hook;
     if (isDown) inputState.buttonDown = 1;
     else inputState.buttonUp = 1;
@@ -137,7 +144,7 @@ void RegisterApplication() { RegisterToy(); }
 int main() {
     StartFramework();
     RegisterApplication();
-    autopilot = AutopilotAsked();
+    if (AutopilotAsked()) AutopilotStart(AutopilotSeed());
     StartToy();
     StartLoop();
     return 0;

@@ -173,6 +173,20 @@ test('full screen by a double tap and by the button; Esc leaves it', async () =>
   await page.close();
 });
 
+// Untouched, the field stays still; with ?auto the autopilot brush moves it.
+test('?auto turns the autopilot brush on; it is off by default', async () => {
+  for (const [query, moving] of [['', false], ['?auto&seed=7', true]]) {
+    const page = await openPage(browser, url + query, { width: 640, height: 480 });
+    await sleep(2500);
+    const a = await canvasPicture(page);
+    await sleep(300);
+    const b = await canvasPicture(page);
+    assert.strictEqual(differences(a, b).count > 0, moving, `${query || 'no query'}: the field ${moving ? 'stood still' : 'moved'}`);
+    assertQuiet(page);
+    await page.close();
+  }
+});
+
 test('keys act on release', async () => {
   const page = await openPage(browser, url);
   const flat = reference('1024x768', '01-flat-0-dots');
