@@ -14,7 +14,9 @@ async function launch() {
 
 // A page at a fixed size and device pixel ratio, with everything it logs kept:
 // page.logs lists console messages, uncaught exceptions and failed requests.
-// Each presented frame is counted (page.frames() reads the count).
+// Each presented frame is counted (page.frames() reads the count); a frame
+// that leaves the picture as it was is not presented, so the count stands still
+// while the field is at rest.
 async function openPage(browser, url, { width = 1024, height = 768, ratio = 1 } = {}) {
   const page = await browser.newPage();
   page.logs = [];

@@ -109,9 +109,10 @@ test('a resize restarts the toy at the new size, with the intro', async () => {
   await page.close();
 });
 
-// A hidden page draws nothing; shown again, it goes on.
+// A hidden page draws nothing; shown again, it goes on. (The autopilot keeps
+// the field moving: a field at rest is not presented again.)
 test('the page is idle while hidden', async () => {
-  const page = await openPage(browser, url, { width: 640, height: 480 });
+  const page = await openPage(browser, url + '?auto&seed=3', { width: 640, height: 480 });
   await sleep(1500);
   const setHidden = hidden => page.evaluate(h => {
     Object.defineProperty(document, 'hidden', { value: h, configurable: true });
@@ -268,8 +269,14 @@ test('an input storm leaves nothing on the console and the toy running', async (
   if (touching) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   if (pressed) await page.mouse.up({ button: pressed });
   for (const k of keys) await page.keyboard.up(k);
+  // Still running: the brush moves the field, and each frame is presented.
+  await page.setViewport({ width: 640, height: 480, deviceScaleFactor: 1 });
+  await sleep(1500);
+  await page.mouse.move(320, 240);
+  await page.mouse.down();
   const before = await page.frames();
-  await sleep(2000);
+  for (let i = 0; i < 20; i++) { await page.mouse.move(320 + 5 * i, 240); await sleep(100); }
+  await page.mouse.up();
   assert.ok(await page.frames() > before + 20, 'the toy stopped');
   assertQuiet(page);
   await page.close();
