@@ -7,14 +7,15 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
-from test_toy_waves import TITLE, looks_like_intro, looks_like_waves, poll
+from test_toy_waves import TITLE, first_sight, looks_like_intro, looks_like_waves
 
 
 def test_esc_during_the_intro_ends_without_a_frame(build):
     with Session(build) as s:
+        launched = time.time()
         p = s.start("undarel.exe")
         wid = s.wait_window(TITLE)
-        _, seen = poll(s, looks_like_intro, 5, "intro")
+        _, _, seen, painted_after = first_sight(s, looks_like_intro, launched, 5, "intro")
         s.focus(wid)
         s.key("Escape")
         # Until the program has ended, every screenshot shows the intro or
@@ -24,8 +25,10 @@ def test_esc_during_the_intro_ends_without_a_frame(build):
             assert not (s.windows(TITLE) and looks_like_waves(img)), "a frame of waves was shown"
         ended = time.time()
         assert p.wait(5) == 0
-        # The intro holds for its second (less the time the first sight of it took).
-        assert ended - seen >= 0.5, "ended %.2f s after the intro appeared" % (ended - seen)
+        # The intro holds for its second, which began after painted_after
+        # (a little slack for the timer's granularity).
+        assert ended - painted_after >= 0.95, "ended %.2f s after the intro could have appeared" % (
+            ended - painted_after)
         assert ended - seen < 3.0, "still running %.2f s after the intro appeared" % (ended - seen)
         s.wait_no_window(TITLE)
 

@@ -35,6 +35,25 @@ def poll(s, predicate, timeout, what):
         time.sleep(0.03)
 
 
+def first_sight(s, predicate, since, timeout, what):
+    """Screenshots until predicate(img) holds. Returns the image, when the
+    screenshot that showed it began and ended, and a time before which the
+    picture cannot have appeared: `since`, or the start of the last screenshot
+    that did not show it."""
+    earliest = since
+    deadline = time.time() + timeout
+    while True:
+        began = time.time()
+        img = s.screenshot()
+        seen = time.time()
+        if predicate(img):
+            return img, began, seen, earliest
+        earliest = began
+        if seen > deadline:
+            raise harness.Timeout("no %s after %.1f s" % (what, timeout))
+        time.sleep(0.03)
+
+
 _intro = None
 
 
@@ -102,18 +121,7 @@ def test_intro_appears_at_once_and_stays_a_second(build):
         with Session(build) as s:
             launched = time.time()
             p, wid, shown = start_toy(s)
-            painted_after = launched
-            deadline = time.time() + 5
-            while True:
-                began = time.time()
-                img = s.screenshot()
-                seen = time.time()
-                if looks_like_intro(img):
-                    break
-                painted_after = began
-                if seen > deadline:
-                    raise harness.Timeout("no intro after 5 s")
-                time.sleep(0.03)
+            img, began, seen, painted_after = first_sight(s, looks_like_intro, launched, 5, "intro")
             time.sleep(max(0.0, painted_after + 0.5 - time.time()))
             later = s.screenshot()
             proven = time.time() < painted_after + 1.0
