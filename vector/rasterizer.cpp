@@ -15,8 +15,7 @@
 #include "canvas/coverage.h"
 
 // The edge walk and the row writer, in the order a fill runs them (below).
-static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 static void RenderCoverageRow(CoverageRow& row, Argb colour);
 
 PolygonRasterizer rasterizer;
@@ -92,20 +91,12 @@ static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x8000000
 
 // Stores the current cell, inline at every cell change; a new block only
 // every 4096 cells.
-static inline void StoreCurrentCell() {
+static inline void StoreCurrentCell(const Cell& c) {
     PolygonRasterizer& r = rasterizer;
     if ((r.cellCount & (CELLS_PER_BLOCK - 1)) == 0 && !TakeBlock()) return;
-    // Read field by field (volatile keeps the compiler from merging the reads):
-    // the current cell was just written in narrow pieces, and one wide load
-    // spanning them would stall until they all reach the cache.
     Cell* cell = r.nextCell++;
-    const volatile Cell& c = r.current;
-    cell->column = c.column;
-    cell->row = c.row;
     int32_t key = c.key;
-    cell->key = key;
-    cell->cover = c.cover;
-    cell->area = c.area;
+    *cell = c;
     r.cellCount++;
     uint32_t bucket = BiasedKey(key) >> 16;
     bucketCounts[bucket]++;
@@ -119,17 +110,19 @@ static void ClearBuckets() {
     highBucket = 0;
 }
 
-// SetCurrentCell, inline in the edge walks, which call it at every pixel.
-static inline void MoveToCell(int32_t column, int32_t row) {
-    PolygonRasterizer& r = rasterizer;
+// SetCurrentCell, inline in the edge walks, which call it at every pixel. The
+// walks pass a local copy of the current cell, which stays in registers: kept
+// in the record, its fields were stored in pieces and read back at once, and
+// that wide read waited for every piece to reach the cache.
+static inline void MoveToCell(Cell& current, int32_t column, int32_t row) {
     int32_t key = (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
-    if (key == r.current.key) return;
-    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell();
-    r.current.column = (int16_t)column;
-    r.current.row = (int16_t)row;
-    r.current.key = key;
-    r.current.cover = 0;
-    r.current.area = 0;
+    if (key == current.key) return;
+    if (current.cover != 0 || current.area != 0) StoreCurrentCell(current);
+    current.column = (int16_t)column;
+    current.row = (int16_t)row;
+    current.key = key;
+    current.cover = 0;
+    current.area = 0;
 }
 
 
@@ -147,7 +140,7 @@ void BeginSubpath(int32_t x, int32_t y) {
         r.maxColumn = -2147483647;
     }
     if (r.subpathOpen) AddEdgeTo(r.startX, r.startY);
-    if ((y >> 8) <= canvas.viewMaxY) MoveToCell(x >> 8, y >> 8);
+    if ((y >> 8) <= canvas.viewMaxY) MoveToCell(r.current, x >> 8, y >> 8);
     UpdateColumnBounds(x >> 8);
     r.currentX = r.startX = x;
     r.currentY = r.startY = y;
@@ -157,19 +150,20 @@ void AddEdgeTo(int32_t x, int32_t y) {
     PolygonRasterizer& r = rasterizer;
     if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
     UpdateColumnBounds(x >> 8);
-    RenderEdge(r.currentX, r.currentY, x, y);
+    Cell current = r.current;
+    RenderEdge(current, r.currentX, r.currentY, x, y);
+    r.current = current;
     r.subpathOpen = 1;
     r.currentX = x;
     r.currentY = y;
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    Cell& cell = rasterizer.current;
+static inline void RenderRowSegment(Cell& cell, int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
     if (y1 == y2) {
-        MoveToCell(c2, row);
+        MoveToCell(cell, c2, row);
         return;
     }
     int32_t dy = y2 - y1;
@@ -193,7 +187,7 @@ static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, in
     int32_t delta = FloorDivide(p, dx, &mod);
     AddToCell(cell, delta, (fx1 + first) * delta);
     c1 += step;
-    MoveToCell(c1, row);
+    MoveToCell(cell, c1, row);
     y1 += delta;
     if (c1 != c2) {
         int32_t rem;
@@ -209,14 +203,13 @@ static void RenderRowSegment(int32_t row, int32_t x1, int32_t y1, int32_t x2, in
             AddToCell(cell, delta, 256 * delta);
             y1 += delta;
             c1 += step;
-            MoveToCell(c1, row);
+            MoveToCell(cell, c1, row);
         }
     }
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
 
-static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    Cell& cell = rasterizer.current;
+static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t h = canvas.viewHeight * 256;
 
     // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
@@ -243,7 +236,7 @@ static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t fy1 = y1 & 255, fy2 = y2 & 255;
     int32_t dx = x2 - x1, dy = y2 - y1;
     if (row1 == row2) {
-        RenderRowSegment(row1, x1, fy1, x2, fy2);
+        RenderRowSegment(cell, row1, x1, fy1, x2, fy2);
         return;
     }
 
@@ -261,13 +254,13 @@ static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         }
         AddToCell(cell, first - fy1, twoFx * (first - fy1));
         row1 += step;
-        MoveToCell(column, row1);
+        MoveToCell(cell, column, row1);
         int32_t fullCover = 2 * first - 256;
         while (row1 != row2) {
             cell.cover = fullCover;
             cell.area = twoFx * fullCover;
             row1 += step;
-            MoveToCell(column, row1);
+            MoveToCell(cell, column, row1);
         }
         AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
         return;
@@ -288,9 +281,9 @@ static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t mod;
     int32_t delta = FloorDivide(p, dy, &mod);
     int32_t xFrom = x1 + delta;
-    RenderRowSegment(row1, x1, fy1, xFrom, first);
+    RenderRowSegment(cell, row1, x1, fy1, xFrom, first);
     row1 += step;
-    MoveToCell(xFrom >> 8, row1);
+    MoveToCell(cell, xFrom >> 8, row1);
     if (row1 != row2) {
         int32_t rem;
         int32_t lift = FloorDivide(256 * dx, dy, &rem);
@@ -303,13 +296,13 @@ static void RenderEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
                 delta++;
             }
             int32_t xTo = xFrom + delta;
-            RenderRowSegment(row1, xFrom, 256 - first, xTo, first);
+            RenderRowSegment(cell, row1, xFrom, 256 - first, xTo, first);
             row1 += step;
             xFrom = xTo;
-            MoveToCell(xTo >> 8, row1);
+            MoveToCell(cell, xTo >> 8, row1);
         }
     }
-    RenderRowSegment(row1, xFrom, 256 - first, x2, fy2);
+    RenderRowSegment(cell, row1, xFrom, 256 - first, x2, fy2);
 }
 
 // For a bucket far out of order: a quicksort without recursion. Ranges of more than 9
@@ -404,7 +397,7 @@ Cell** FinishCells() {
         r.subpathOpen = 0;
     }
     if (!r.accumulating) return r.cellCount && !r.outOfMemory ? r.sortedCells : nullptr;
-    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell();
+    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell(r.current);
     r.accumulating = 0;
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
