@@ -14,8 +14,19 @@
 #include "base/memory.h"
 #include "canvas/coverage.h"
 
+// The edge walk's working set, copied out of the record for the length of one
+// edge so that it stays in registers: the current cell, the slot the next
+// stored cell goes to and the count of stored cells. Kept in the record, the
+// current cell's fields were stored in pieces and read back at once, and that
+// wide read waited for every piece to reach the cache.
+struct EdgeWalk {
+    Cell current;
+    Cell* next;
+    uint32_t count;
+};
+
 // The edge walk and the row writer, in the order a fill runs them (below).
-static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 static void RenderCoverageRow(CoverageRow& row, Argb colour);
 
 PolygonRasterizer rasterizer;
@@ -79,45 +90,35 @@ static int TakeBlock() {
     return 1;
 }
 
-// Cells per bucket of 65536 keys, counted as the cells are stored, so that
-// FinishCells can place each cell in its bucket without sorting the whole
-// list. Key order is biased-key order, and a bucket is the biased key's high
-// half: a row's cells from column 0 up, and the next row's cells left of
-// column 0. Only buckets lowBucket..highBucket can be non-zero.
-static uint32_t bucketCounts[65536];
-static uint32_t lowBucket = 65535, highBucket = 0;
+static inline EdgeWalk WalkFromRecord() {
+    const PolygonRasterizer& r = rasterizer;
+    return {r.current, r.nextCell, r.cellCount};
+}
 
-static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
+static inline void WalkToRecord(const EdgeWalk& w) {
+    PolygonRasterizer& r = rasterizer;
+    r.current = w.current;
+    r.nextCell = w.next;
+    r.cellCount = w.count;
+}
 
 // Stores the current cell, inline at every cell change; a new block only
 // every 4096 cells.
-static inline void StoreCurrentCell(const Cell& c) {
-    PolygonRasterizer& r = rasterizer;
-    if ((r.cellCount & (CELLS_PER_BLOCK - 1)) == 0 && !TakeBlock()) return;
-    Cell* cell = r.nextCell++;
-    int32_t key = c.key;
-    *cell = c;
-    r.cellCount++;
-    uint32_t bucket = BiasedKey(key) >> 16;
-    bucketCounts[bucket]++;
-    if (bucket < lowBucket) lowBucket = bucket;
-    if (bucket > highBucket) highBucket = bucket;
+static inline void StoreCurrentCell(EdgeWalk& w) {
+    if ((w.count & (CELLS_PER_BLOCK - 1)) == 0) {
+        if (!TakeBlock()) return;
+        w.next = rasterizer.nextCell;
+    }
+    *w.next++ = w.current;
+    w.count++;
 }
 
-static void ClearBuckets() {
-    if (lowBucket <= highBucket) memset(bucketCounts + lowBucket, 0, (highBucket - lowBucket + 1) * sizeof(uint32_t));
-    lowBucket = 65535;
-    highBucket = 0;
-}
-
-// SetCurrentCell, inline in the edge walks, which call it at every pixel. The
-// walks pass a local copy of the current cell, which stays in registers: kept
-// in the record, its fields were stored in pieces and read back at once, and
-// that wide read waited for every piece to reach the cache.
-static inline void MoveToCell(Cell& current, int32_t column, int32_t row) {
+// SetCurrentCell, inline in the edge walks, which call it at every pixel.
+static inline void MoveToCell(EdgeWalk& w, int32_t column, int32_t row) {
+    Cell& current = w.current;
     int32_t key = (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
     if (key == current.key) return;
-    if (current.cover != 0 || current.area != 0) StoreCurrentCell(current);
+    if (current.cover != 0 || current.area != 0) StoreCurrentCell(w);
     current.column = (int16_t)column;
     current.row = (int16_t)row;
     current.key = key;
@@ -131,7 +132,6 @@ void BeginSubpath(int32_t x, int32_t y) {
     if (!r.accumulating) {
         r.cellCount = 0;
         r.blocksInUse = 0;
-        ClearBuckets();
         r.current = {32767, 32767, 0x7fff7fff, 0, 0};
         r.subpathOpen = 0;
         r.accumulating = 1;
@@ -140,7 +140,11 @@ void BeginSubpath(int32_t x, int32_t y) {
         r.maxColumn = -2147483647;
     }
     if (r.subpathOpen) AddEdgeTo(r.startX, r.startY);
-    if ((y >> 8) <= canvas.viewMaxY) MoveToCell(r.current, x >> 8, y >> 8);
+    if ((y >> 8) <= canvas.viewMaxY) {
+        EdgeWalk w = WalkFromRecord();
+        MoveToCell(w, x >> 8, y >> 8);
+        WalkToRecord(w);
+    }
     UpdateColumnBounds(x >> 8);
     r.currentX = r.startX = x;
     r.currentY = r.startY = y;
@@ -150,20 +154,21 @@ void AddEdgeTo(int32_t x, int32_t y) {
     PolygonRasterizer& r = rasterizer;
     if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
     UpdateColumnBounds(x >> 8);
-    Cell current = r.current;
-    RenderEdge(current, r.currentX, r.currentY, x, y);
-    r.current = current;
+    EdgeWalk w = WalkFromRecord();
+    RenderEdge(w, r.currentX, r.currentY, x, y);
+    WalkToRecord(w);
     r.subpathOpen = 1;
     r.currentX = x;
     r.currentY = y;
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-static inline void RenderRowSegment(Cell& cell, int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static inline void RenderRowSegment(EdgeWalk& w, int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Cell& cell = w.current;
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
     if (y1 == y2) {
-        MoveToCell(cell, c2, row);
+        MoveToCell(w, c2, row);
         return;
     }
     int32_t dy = y2 - y1;
@@ -187,7 +192,7 @@ static inline void RenderRowSegment(Cell& cell, int32_t row, int32_t x1, int32_t
     int32_t delta = FloorDivide(p, dx, &mod);
     AddToCell(cell, delta, (fx1 + first) * delta);
     c1 += step;
-    MoveToCell(cell, c1, row);
+    MoveToCell(w, c1, row);
     y1 += delta;
     if (c1 != c2) {
         int32_t rem;
@@ -203,13 +208,14 @@ static inline void RenderRowSegment(Cell& cell, int32_t row, int32_t x1, int32_t
             AddToCell(cell, delta, 256 * delta);
             y1 += delta;
             c1 += step;
-            MoveToCell(cell, c1, row);
+            MoveToCell(w, c1, row);
         }
     }
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
 
-static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Cell& cell = w.current;
     int32_t h = canvas.viewHeight * 256;
 
     // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
@@ -236,7 +242,7 @@ static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, in
     int32_t fy1 = y1 & 255, fy2 = y2 & 255;
     int32_t dx = x2 - x1, dy = y2 - y1;
     if (row1 == row2) {
-        RenderRowSegment(cell, row1, x1, fy1, x2, fy2);
+        RenderRowSegment(w, row1, x1, fy1, x2, fy2);
         return;
     }
 
@@ -254,13 +260,13 @@ static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, in
         }
         AddToCell(cell, first - fy1, twoFx * (first - fy1));
         row1 += step;
-        MoveToCell(cell, column, row1);
+        MoveToCell(w, column, row1);
         int32_t fullCover = 2 * first - 256;
         while (row1 != row2) {
             cell.cover = fullCover;
             cell.area = twoFx * fullCover;
             row1 += step;
-            MoveToCell(cell, column, row1);
+            MoveToCell(w, column, row1);
         }
         AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
         return;
@@ -281,9 +287,9 @@ static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, in
     int32_t mod;
     int32_t delta = FloorDivide(p, dy, &mod);
     int32_t xFrom = x1 + delta;
-    RenderRowSegment(cell, row1, x1, fy1, xFrom, first);
+    RenderRowSegment(w, row1, x1, fy1, xFrom, first);
     row1 += step;
-    MoveToCell(cell, xFrom >> 8, row1);
+    MoveToCell(w, xFrom >> 8, row1);
     if (row1 != row2) {
         int32_t rem;
         int32_t lift = FloorDivide(256 * dx, dy, &rem);
@@ -296,13 +302,13 @@ static inline void RenderEdge(Cell& cell, int32_t x1, int32_t y1, int32_t x2, in
                 delta++;
             }
             int32_t xTo = xFrom + delta;
-            RenderRowSegment(cell, row1, xFrom, 256 - first, xTo, first);
+            RenderRowSegment(w, row1, xFrom, 256 - first, xTo, first);
             row1 += step;
             xFrom = xTo;
-            MoveToCell(cell, xTo >> 8, row1);
+            MoveToCell(w, xTo >> 8, row1);
         }
     }
-    RenderRowSegment(cell, row1, xFrom, 256 - first, x2, fy2);
+    RenderRowSegment(w, row1, xFrom, 256 - first, x2, fy2);
 }
 
 // For a bucket far out of order: a quicksort without recursion. Ranges of more than 9
@@ -390,6 +396,14 @@ static void SortBucket(uint64_t* a, uint32_t n) {
     }
 }
 
+// Key order is biased-key order, and a bucket is the biased key's high half:
+// a row's cells from column 0 up, and the next row's cells left of column 0.
+// FinishCells counts the cells per bucket, places each cell in its bucket and
+// sorts only within buckets; the table is all zero between fills.
+static uint32_t bucketCounts[65536];
+
+static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
+
 Cell** FinishCells() {
     PolygonRasterizer& r = rasterizer;
     if (r.subpathOpen) {
@@ -397,7 +411,11 @@ Cell** FinishCells() {
         r.subpathOpen = 0;
     }
     if (!r.accumulating) return r.cellCount && !r.outOfMemory ? r.sortedCells : nullptr;
-    if (r.current.cover != 0 || r.current.area != 0) StoreCurrentCell(r.current);
+    if (r.current.cover != 0 || r.current.area != 0) {
+        EdgeWalk w = WalkFromRecord();
+        StoreCurrentCell(w);
+        WalkToRecord(w);
+    }
     r.accumulating = 0;
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
@@ -417,31 +435,60 @@ Cell** FinishCells() {
     }
     // Each cell goes to the end of its bucket, in storage order; the buckets
     // follow one another in key order, so only each bucket's own cells need
-    // sorting, and those are few and mostly in order already.
+    // sorting, and those are few and mostly in order already. Consecutive
+    // cells mostly share a bucket, so the bucket at hand is counted and filled
+    // in registers, its table entry written only when the bucket changes.
     uint64_t* keys = r.sortKeys;
     uint32_t* ends = bucketCounts;
+    uint32_t low = 65535, high = 0;
+    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
+    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
+        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+        const Cell* block = r.blockTable[b];
+        for (uint32_t i = 0; i < n; i++, index++) {
+            uint32_t next = BiasedKey(block[i].key) >> 16;
+            if (next != bucket) {
+                ends[bucket] += run;
+                if (bucket < low) low = bucket;
+                if (bucket > high) high = bucket;
+                bucket = next;
+                run = 0;
+            }
+            run++;
+        }
+    }
+    ends[bucket] += run;
+    if (bucket < low) low = bucket;
+    if (bucket > high) high = bucket;
     uint32_t position = 0;
-    for (uint32_t b = lowBucket; b <= highBucket; b++) {
+    for (uint32_t b = low; b <= high; b++) {
         uint32_t n = ends[b];
         ends[b] = position;
         position += n;
     }
-    uint32_t index = 0;
-    for (uint32_t b = 0; index < r.cellCount; b++) {
+    bucket = BiasedKey(r.blockTable[0][0].key) >> 16;
+    uint32_t place = ends[bucket];
+    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
         uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
         const Cell* block = r.blockTable[b];
         for (uint32_t i = 0; i < n; i++, index++) {
             uint32_t key = BiasedKey(block[i].key);
-            keys[ends[key >> 16]++] = (uint64_t)key << 32 | index;
+            if (key >> 16 != bucket) {
+                ends[bucket] = place;
+                bucket = key >> 16;
+                place = ends[bucket];
+            }
+            keys[place++] = (uint64_t)key << 32 | index;
         }
     }
+    ends[bucket] = place;
     uint32_t start = 0;
-    for (uint32_t b = lowBucket; b <= highBucket; b++) {
+    for (uint32_t b = low; b <= high; b++) {
         uint32_t end = ends[b];
         if (end - start > 1) SortBucket(keys + start, end - start);
         start = end;
     }
-    ClearBuckets();
+    memset(ends + low, 0, (high - low + 1) * sizeof(uint32_t));
     Cell** out = r.sortedCells;
     for (uint32_t i = 0; i < r.cellCount; i++) {
         uint32_t k = (uint32_t)keys[i];
