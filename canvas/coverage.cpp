@@ -1,5 +1,6 @@
 // Coverage writers: how a colour combines into the canvas at a coverage 0..255
-// in each blend mode, for one pixel and for a run of pixels in a row. Only
+// in each blend mode, for one pixel, for a run of pixels in a row at one
+// coverage, and for a span of pixels each at its own coverage. Only
 // alpha, add, subtract, multiply and screen have a rule of their own; every
 // other mode draws as a coverage-weighted copy. A pixel is widened to four
 // 16-bit lanes so that all its products are exact; the run writers fold the
@@ -74,6 +75,90 @@ void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage) {
     *pixel = PackPixel(_mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(d, k), 8), ff));
 }
 
+// The pixel writers' rules on two pixels at once (eight 16-bit lanes), each
+// lane weighted by its own pixel's coverage w; k is the rule's prepared
+// constant. The lane arithmetic is the pixel writers' own, so the results are
+// theirs; packing saturates a sum or difference exactly as the byte-wise adds
+// and subtracts do.
+static inline __m128i SpanCopy(__m128i d, __m128i s, __m128i, __m128i w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), w)), 8);
+}
+// k: the colour's alpha in every lane.
+static inline __m128i SpanAlpha(__m128i d, __m128i s, __m128i k, __m128i w) {
+    return SpanCopy(d, s, k, _mm_srli_epi16(_mm_mullo_epi16(k, w), 8));
+}
+static inline __m128i SpanAdd(__m128i d, __m128i s, __m128i, __m128i w) {
+    return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, w), 8));
+}
+static inline __m128i SpanSub(__m128i d, __m128i s, __m128i, __m128i w) {
+    return _mm_sub_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, w), 8));
+}
+// k: the lanes of white with alpha 0.
+static inline __m128i SpanMul(__m128i d, __m128i s, __m128i k, __m128i w) {
+    return _mm_srli_epi16(_mm_mullo_epi16(d, SpanCopy(k, s, k, w)), 8);
+}
+static inline __m128i SpanScreen(__m128i d, __m128i s, __m128i, __m128i w) {
+    const __m128i ff = _mm_set1_epi16(255);
+    __m128i k = _mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(s, w), 8), ff);
+    return _mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_xor_si128(d, ff), k), 8), ff);
+}
+
+typedef __m128i (*SpanRule)(__m128i d, __m128i s, __m128i k, __m128i w);
+
+// Coverage bytes widened to lanes: pixel 0's in lanes 0-3, pixel 1's in 4-7.
+static inline __m128i SpanWeights(uint32_t c0, uint32_t c1) {
+    return _mm_unpacklo_epi64(_mm_set1_epi16((short)c0), _mm_set1_epi16((short)c1));
+}
+
+// Four pixels per step, then two, then one.
+template <SpanRule RULE>
+static inline void SpanRun(Argb* p, Argb colour, int32_t count, const uint8_t* c, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
+    for (; count >= 4; count -= 4, p += 4, c += 4) {
+        __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)((uint32_t)c[0] | (uint32_t)c[1] << 8 |
+                                                               (uint32_t)c[2] << 16 | (uint32_t)c[3] << 24)), zero);
+        w = _mm_unpacklo_epi16(w, w);
+        __m128i v = _mm_loadu_si128((const __m128i*)p);
+        __m128i lo = RULE(_mm_unpacklo_epi8(v, zero), s, k, _mm_unpacklo_epi32(w, w));
+        __m128i hi = RULE(_mm_unpackhi_epi8(v, zero), s, k, _mm_unpackhi_epi32(w, w));
+        _mm_storeu_si128((__m128i*)p, _mm_packus_epi16(lo, hi));
+    }
+    if (count >= 2) {
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)p), zero);
+        _mm_storel_epi64((__m128i*)p, _mm_packus_epi16(RULE(d, s, k, SpanWeights(c[0], c[1])), zero));
+        count -= 2;
+        p += 2;
+        c += 2;
+    }
+    if (count) *p = PackPixel(RULE(PixelLanes(*p), s, k, _mm_set1_epi16((short)c[0])));
+}
+
+void SpanWriterCopy(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    SpanRun<SpanCopy>(first, colour, count, coverage, _mm_setzero_si128());
+}
+
+static void SpanWriterAlpha(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    SpanRun<SpanAlpha>(first, colour, count, coverage, _mm_set1_epi16((short)(colour >> 24)));
+}
+
+static void SpanWriterAdd(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    SpanRun<SpanAdd>(first, colour, count, coverage, _mm_setzero_si128());
+}
+
+static void SpanWriterSub(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    SpanRun<SpanSub>(first, colour, count, coverage, _mm_setzero_si128());
+}
+
+static void SpanWriterMul(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    const __m128i white = _mm_unpacklo_epi8(_mm_set1_epi32(0x00FFFFFF), _mm_setzero_si128());
+    SpanRun<SpanMul>(first, colour, count, coverage, white);
+}
+
+static void SpanWriterScreen(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+    SpanRun<SpanScreen>(first, colour, count, coverage, _mm_setzero_si128());
+}
+
 // At full coverage the copy run stores the colour exactly; below it, the alpha
 // kernel with the coverage as the colour's alpha gives the weighted copy.
 void RunWriterCopy(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
@@ -107,33 +192,35 @@ static void RunWriterScreen(Argb* first, Argb colour, int32_t count, uint32_t co
     RunKernelScreen(first, ScaledColour(colour, coverage), count);
 }
 
-struct WriterPair {
+struct WriterSet {
     CoveragePixelWriter pixel;
     CoverageRunWriter run;
+    CoverageSpanWriter span;
 };
 
 // Indexed by mode 0..10; anything else takes entry 0, the copy writers.
-static const WriterPair WRITERS[11] = {
-    {PixelWriterCopy, RunWriterCopy},     // 0: out of range
-    {PixelWriterCopy, RunWriterCopy},     // BLEND_COPY
-    {PixelWriterAlpha, RunWriterAlpha},   // BLEND_ALPHA
-    {PixelWriterAdd, RunWriterAdd},       // BLEND_ADD
-    {PixelWriterSub, RunWriterSub},       // BLEND_SUB
-    {PixelWriterMul, RunWriterMul},       // BLEND_MUL
-    {PixelWriterCopy, RunWriterCopy},     // BLEND_AVG
-    {PixelWriterCopy, RunWriterCopy},     // BLEND_AVG_SRC
-    {PixelWriterCopy, RunWriterCopy},     // BLEND_AVG_DST
-    {PixelWriterCopy, RunWriterCopy},     // BLEND_MAX
-    {PixelWriterScreen, RunWriterScreen}, // BLEND_SCREEN
+static const WriterSet WRITERS[11] = {
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // 0: out of range
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_COPY
+    {PixelWriterAlpha, RunWriterAlpha, SpanWriterAlpha},    // BLEND_ALPHA
+    {PixelWriterAdd, RunWriterAdd, SpanWriterAdd},          // BLEND_ADD
+    {PixelWriterSub, RunWriterSub, SpanWriterSub},          // BLEND_SUB
+    {PixelWriterMul, RunWriterMul, SpanWriterMul},          // BLEND_MUL
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG_SRC
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG_DST
+    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_MAX
+    {PixelWriterScreen, RunWriterScreen, SpanWriterScreen}, // BLEND_SCREEN
 };
 
 CoverageWriters coverageWriters;
 
 void SelectCoverageWriters(int mode) {
     if (mode == coverageWriters.selectedMode) return;
-    const WriterPair& w = WRITERS[(uint32_t)mode <= 10 ? mode : 0];
+    const WriterSet& w = WRITERS[(uint32_t)mode <= 10 ? mode : 0];
     coverageWriters.pixelWriter = w.pixel;
     coverageWriters.runWriter = w.run;
+    coverageWriters.spanWriter = w.span;
     coverageWriters.selectedMode = mode;
 }
 

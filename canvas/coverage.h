@@ -8,15 +8,20 @@
 typedef void (*CoveragePixelWriter)(Argb* pixel, Argb colour, uint32_t coverage);
 typedef void (*CoverageRunWriter)(Argb* first, Argb colour, int32_t count, uint32_t coverage);
 typedef void (*RunKernel)(Argb* first, Argb colour, int32_t count);
+// `count` consecutive pixels, pixel k combined at coverage[k] by the pixel
+// writer's rule: bit for bit what `count` calls of the pixel writer leave.
+typedef void (*CoverageSpanWriter)(Argb* first, Argb colour, int32_t count, const uint8_t* coverage);
 
 void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage);
 void RunWriterCopy(Argb* first, Argb colour, int32_t count, uint32_t coverage);
+void SpanWriterCopy(Argb* first, Argb colour, int32_t count, const uint8_t* coverage);
 
 // The writers of the selected mode; BLEND_COPY's at start-up.
 struct CoverageWriters {
     int32_t selectedMode = BLEND_COPY;
     CoveragePixelWriter pixelWriter = PixelWriterCopy;
     CoverageRunWriter runWriter = RunWriterCopy;
+    CoverageSpanWriter spanWriter = SpanWriterCopy;
 };
 
 extern CoverageWriters coverageWriters;

@@ -505,28 +505,65 @@ static inline uint32_t FoldCoverage(uint32_t a) {
     return a > 255 ? 255 : a;
 }
 
-// Appends a run, drawing the previous row first when the row changes. Runs are
-// cut to the viewport columns here and split below 4096 pixels, so that a
-// polygon of any width fits the packed length; no piece is left one pixel
-// long, since a single pixel would take the pixel writer.
+// A run entry's value: coverage in bits 0-7 and length in bits 8-19, or, with
+// RUN_SPAN set, a span of lone pixels whose coverages follow one another in
+// the row's coverage bytes.
+static const uint32_t RUN_SPAN = 0x80000000u;
+
+// Draws the row held (if any) when the next entry lies in another row.
+static inline void EnterRow(CoverageRow& row, int32_t y, Argb colour) {
+    if (row.runCount && row.rowY != y) RenderCoverageRow(row, colour);
+    row.rowY = y;
+}
+
+// A lone pixel, most entries by far: it joins the span that ends just left of
+// it, so that a wave's edge pixels reach the writers as one span. Lone pixels
+// are what the pixel writer draws, one by one, and the span writer draws each
+// exactly so.
+static inline void AddPixel(int32_t x, uint32_t coverage, int32_t y, Argb colour) {
+    CoverageRow& row = rasterizer.row;
+    EnterRow(row, y, colour);
+    if ((uint32_t)y >= (uint32_t)canvas.viewHeight || x < 0 || x > canvas.viewMaxX) return;
+    // Cannot happen with the capacity below; stay safe.
+    if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) {
+        RenderCoverageRow(row, colour);
+        row.rowY = y;
+    }
+    CoverageRun* last = row.runs + row.runCount - 1;
+    if (row.runCount && (last->value & RUN_SPAN) && last->start + (int32_t)(last->value >> 8 & 4095) == x &&
+        (last->value >> 8 & 4095) < (uint32_t)MAX_RUN_LENGTH) {
+        last->value += 1u << 8;
+    } else {
+        row.runs[row.runCount].start = x;
+        row.runs[row.runCount].value = RUN_SPAN | 1u << 8;
+        row.runCount++;
+    }
+    row.coverages[row.coverageCount++] = (uint8_t)coverage;
+}
+
+// Appends a run. Runs are cut to the viewport columns here and split below
+// 4096 pixels, so that a polygon of any width fits the packed length; no piece
+// is left one pixel long, since a single pixel would take the pixel writer.
+// A run cut to one pixel is a lone pixel.
 static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colour) {
     CoverageRow& row = rasterizer.row;
-    if (row.runCount && row.rowY != y) {
-        RenderCoverageRow(row, colour);
-        row.runCount = 0;
-    }
+    EnterRow(row, y, colour);
     if ((uint32_t)y >= (uint32_t)canvas.viewHeight) return;
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
     if (x < 0) x = 0;
     if (last > canvas.viewMaxX) last = canvas.viewMaxX;
     n = last - x + 1;
+    if (n == 1) {
+        AddPixel(x, coverage, y, colour);
+        return;
+    }
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
         if ((uint32_t)row.runCount == row.capacity) {  // cannot happen with the capacity below; stay safe
             RenderCoverageRow(row, colour);
-            row.runCount = 0;
+            row.rowY = y;
         }
         row.runs[row.runCount].start = x;
         row.runs[row.runCount].value = (uint32_t)piece << 8 | coverage;
@@ -535,26 +572,6 @@ static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colo
         n -= piece;
         if (n == 0) break;
     }
-    row.rowY = y;
-}
-
-// The one pixel of a cell, most runs by far, without the cutting and
-// splitting above; the same row change, checks and entry as AddRun.
-static inline void AddPixelRun(int32_t x, uint32_t coverage, int32_t y, Argb colour) {
-    CoverageRow& row = rasterizer.row;
-    if (row.runCount && row.rowY != y) {
-        RenderCoverageRow(row, colour);
-        row.runCount = 0;
-    }
-    if ((uint32_t)y >= (uint32_t)canvas.viewHeight || x < 0 || x > canvas.viewMaxX) return;
-    if ((uint32_t)row.runCount == row.capacity) {  // cannot happen with the capacity below; stay safe
-        RenderCoverageRow(row, colour);
-        row.runCount = 0;
-    }
-    row.runs[row.runCount].start = x;
-    row.runs[row.runCount].value = 1u << 8 | coverage;
-    row.runCount++;
-    row.rowY = y;
 }
 
 void SweepCells(Argb colour) {
@@ -565,15 +582,19 @@ void SweepCells(Argb colour) {
     CoverageRow& row = r.row;
     uint32_t needed = (uint32_t)((int64_t)r.maxColumn - r.minColumn + 2);
     if (row.capacity < needed) {
+        // The coverage bytes lie behind the entries: a row holds no more lone
+        // pixels than entries.
         uint32_t capacity = row.capacity;
         while (capacity < needed) capacity += COVERAGE_RUNS_STEP;
-        CoverageRun* runs = (CoverageRun*)AlignedAlloc16(capacity * (uint32_t)sizeof(CoverageRun), 0);
+        CoverageRun* runs = (CoverageRun*)AlignedAlloc16(capacity * (uint32_t)(sizeof(CoverageRun) + 1), 0);
         if (!runs) return;
         AlignedFree(row.runs);
         row.runs = runs;
+        row.coverages = (uint8_t*)(runs + capacity);
         row.capacity = capacity;
     }
     row.runCount = 0;
+    row.coverageCount = 0;
     row.rowY = 32767;
 
     // Covers of a closed polygon add up to zero along every row, so the sum
@@ -590,7 +611,7 @@ void SweepCells(Argb colour) {
         coverSum += cover;
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a) AddPixelRun(x, (uint32_t)r.gamma[a], y, colour);
+            if (a) AddPixel(x, (uint32_t)r.gamma[a], y, colour);
             x++;
         }
         if (cell && cell->column > x) {
@@ -599,23 +620,32 @@ void SweepCells(Argb colour) {
         }
     }
     if (row.runCount) RenderCoverageRow(row, colour);
-    row.runCount = 0;
 }
 
+// Draws the row's entries and empties it.
 static void RenderCoverageRow(CoverageRow& row, Argb colour) {
+    const int32_t count = row.runCount;
+    row.runCount = 0;
+    row.coverageCount = 0;
     if ((uint32_t)row.rowY >= (uint32_t)canvas.viewHeight) return;
     uint8_t* line = canvas.rowTable[row.rowY];
     int32_t maxX = canvas.viewMaxX;
     CoveragePixelWriter pixelWriter = coverageWriters.pixelWriter;
     CoverageRunWriter runWriter = coverageWriters.runWriter;
+    CoverageSpanWriter spanWriter = coverageWriters.spanWriter;
     // Held in locals: the writers are called through pointers, after which
     // the compiler would otherwise read the row's fields again.
     const CoverageRun* runs = row.runs;
-    const int32_t count = row.runCount;
+    const uint8_t* coverage = row.coverages;
     for (int32_t i = 0; i < count; i++) {
         int32_t x = runs[i].start;
         uint32_t value = runs[i].value;
         int32_t n = (int32_t)(value >> 8 & 4095);
+        if (value & RUN_SPAN) {  // placed inside the viewport by AddPixel
+            spanWriter((Argb*)line + x, colour, n, coverage);
+            coverage += n;
+            continue;
+        }
         uint32_t c = value & 255;
         int32_t last = x + n - 1;
         if (x > maxX || last < 0) continue;
@@ -636,6 +666,7 @@ void FreeRasterizerBuffers() {
     PolygonRasterizer& r = rasterizer;
     AlignedFree(r.row.runs);
     r.row.runs = nullptr;
+    r.row.coverages = nullptr;
     r.row.capacity = 0;
     AlignedFree(r.sortedCells);
     AlignedFree(r.sortKeys);

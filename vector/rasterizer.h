@@ -16,7 +16,8 @@ struct Cell {
     int32_t area;
 };
 
-// A run of equal coverage: coverage in bits 0-7, length in bits 8-19.
+// A run of equal coverage (coverage in bits 0-7, length in bits 8-19), or
+// with bit 31 set a span of lone pixels, each with its own coverage byte.
 struct CoverageRun {
     int32_t start;
     uint32_t value;
@@ -27,6 +28,8 @@ struct CoverageRow {
     int32_t rowY;
     int32_t runCount;
     CoverageRun* runs;
+    int32_t coverageCount;
+    uint8_t* coverages;  // the spans' coverage bytes, in the entries' order
 };
 
 typedef int32_t CoverageGamma[256];
@@ -58,7 +61,7 @@ struct PolygonRasterizer {
     int32_t subpathOpen = 0;
     int32_t accumulating = 1;
     int32_t outOfMemory = 0;  // an array could not grow: the polygon is skipped
-    CoverageRow row = {0, 32767, 0, nullptr};
+    CoverageRow row = {0, 32767, 0, nullptr, 0, nullptr};
     // Coverage 0..255 through the gamma curve the fill draws with.
     CoverageGamma gamma = {
         0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,

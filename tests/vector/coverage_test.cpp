@@ -71,6 +71,45 @@ TEST_F(CoverageWriters_, RunWritersFollowTheRuleAtEveryCoverage) {
     }
 }
 
+// A span gives each pixel what the pixel writer gives it at that pixel's
+// coverage: every mode, every coverage, destination and colour byte, spans of
+// 1 to 11 pixels (each tail of the four-pixel steps) at four alignments, the
+// pixels beside the span untouched.
+TEST_F(CoverageWriters_, SpanWritersGiveEachPixelThePixelRule) {
+    const std::vector<Argb> dst = AllDestinations();
+    const uint32_t UNTOUCHED = 0x5A5A5A5Au;
+    for (int mode : {1, 2, 3, 4, 5, 10, 0, 7, 16}) {
+        SelectCoverageWriters(mode);
+        int rule = mode >= 1 && mode <= 5 ? mode : mode == 10 ? 10 : BLEND_COPY;
+        int failures = 0;
+        for (uint32_t s = 0; s < 256; s += 5) {
+            Argb colour = SweepColour(s);
+            for (int n = 1; n <= 11; n++)
+                for (int offset = 0; offset < 4; offset++)
+                    for (uint32_t from = 0; from < 256; from += 37) {
+                        alignas(16) Argb row[16];
+                        uint8_t coverage[11];
+                        for (int k = 0; k < 16; k++) row[k] = UNTOUCHED;
+                        for (int k = 0; k < n; k++) {
+                            row[offset + k] = dst[(from + 11 * k) & 255];
+                            coverage[k] = (uint8_t)(from * 7 + 29 * k + s);
+                        }
+                        coverageWriters.spanWriter(row + offset, colour, n, coverage);
+                        for (int k = 0; k < 16; k++) {
+                            int inside = k >= offset && k < offset + n;
+                            Argb want = inside ? CoveragePixel(rule, PIXEL_WRITER, dst[(from + 11 * (k - offset)) & 255],
+                                                               colour, coverage[k - offset])
+                                               : UNTOUCHED;
+                            if (row[k] != want && failures++ < 5)
+                                ADD_FAILURE() << "mode " << mode << " n " << n << " offset " << offset << " pixel " << k
+                                              << std::hex << " got " << row[k] << " want " << want;
+                        }
+                    }
+        }
+        EXPECT_EQ(failures, 0) << "mode " << mode;
+    }
+}
+
 // Mode values without a rule of their own, in and out of range, write the copy
 // rule, pixel and run alike.
 TEST_F(CoverageWriters_, OtherModesGiveTheCopyRule) {

@@ -1,5 +1,6 @@
 // Test-only coverage writers that note every call (pixel or run, position,
-// length, coverage) and then pass it on to the writers they replace.
+// length, coverage) and then pass it on to the writers they replace. A span
+// is noted as the pixel calls it stands for.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -21,6 +22,7 @@ struct WriterCall {
 inline std::vector<WriterCall> writerCalls;
 inline CoveragePixelWriter passPixel = nullptr;
 inline CoverageRunWriter passRun = nullptr;
+inline CoverageSpanWriter passSpan = nullptr;
 
 // Viewport position of a pixel address, found through the row table.
 inline void LocatePixel(const Argb* p, int* x, int* y) {
@@ -51,6 +53,17 @@ inline void RecordRun(Argb* p, Argb colour, int32_t count, uint32_t coverage) {
     passRun(p, colour, count, coverage);
 }
 
+inline void RecordSpan(Argb* p, Argb colour, int32_t count, const uint8_t* coverage) {
+    WriterCall call = {1, 0, 0, 1, 0};
+    LocatePixel(p, &call.x, &call.y);
+    if (count < 1 || call.x + count > canvas.viewWidth) ADD_FAILURE() << "span of " << count << " at " << call.x;
+    for (int k = 0; k < count; k++, call.x++) {
+        call.coverage = coverage[k];
+        writerCalls.push_back(call);
+    }
+    passSpan(p, colour, count, coverage);
+}
+
 // Installs the recorders in front of the writers of `mode` (as PathFill selects
 // them), so that a fill in that mode keeps them.
 inline void RemoveRecorders();
@@ -61,13 +74,16 @@ inline void InstallRecorders(int mode) {
     SelectCoverageWriters(mode & 15);
     passPixel = coverageWriters.pixelWriter;
     passRun = coverageWriters.runWriter;
+    passSpan = coverageWriters.spanWriter;
     coverageWriters.pixelWriter = RecordPixel;
     coverageWriters.runWriter = RecordRun;
+    coverageWriters.spanWriter = RecordSpan;
 }
 
 inline void RemoveRecorders() {
     if (coverageWriters.pixelWriter == RecordPixel) coverageWriters.pixelWriter = passPixel;
     if (coverageWriters.runWriter == RecordRun) coverageWriters.runWriter = passRun;
+    if (coverageWriters.spanWriter == RecordSpan) coverageWriters.spanWriter = passSpan;
 }
 
 // Coverage written per viewport pixel, -1 where nothing was written; a pixel
