@@ -27,7 +27,8 @@ struct EdgeWalk {
 
 // The edge walk and the row writer, in the order a fill runs them (below).
 static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-static void RenderCoverageRow(CoverageRow& row, Argb colour);
+static void RenderCoverageRow(const CoverageRun* runs, int32_t count, const uint8_t* coverage, int32_t rowY,
+                              Argb colour);
 
 PolygonRasterizer rasterizer;
 
@@ -404,7 +405,11 @@ static uint32_t bucketCounts[65536];
 
 static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
-Cell** FinishCells() {
+static inline const Cell* StoredCell(uint32_t index) {
+    return rasterizer.blockTable[index / CELLS_PER_BLOCK] + index % CELLS_PER_BLOCK;
+}
+
+const uint64_t* FinishCells() {
     PolygonRasterizer& r = rasterizer;
     if (r.subpathOpen) {
         AddEdgeTo(r.startX, r.startY);
@@ -420,17 +425,13 @@ Cell** FinishCells() {
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
         uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
-        Cell** list = (Cell**)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell*), 0);
-        uint64_t* keys = list ? (uint64_t*)AlignedAlloc16(capacity * (uint32_t)sizeof(uint64_t), 0) : nullptr;
-        if (!keys) {
-            AlignedFree(list);
+        uint64_t* sorted = (uint64_t*)AlignedAlloc16(capacity * (uint32_t)sizeof(uint64_t), 0);
+        if (!sorted) {
             r.outOfMemory = 1;
             return nullptr;
         }
         AlignedFree(r.sortedCells);
-        AlignedFree(r.sortKeys);
-        r.sortedCells = list;
-        r.sortKeys = keys;
+        r.sortedCells = sorted;
         r.sortedCapacity = capacity;
     }
     // Each cell goes to the end of its bucket, in storage order; the buckets
@@ -438,7 +439,7 @@ Cell** FinishCells() {
     // sorting, and those are few and mostly in order already. Consecutive
     // cells mostly share a bucket, so the bucket at hand is counted and filled
     // in registers, its table entry written only when the bucket changes.
-    uint64_t* keys = r.sortKeys;
+    uint64_t* keys = r.sortedCells;
     uint32_t* ends = bucketCounts;
     uint32_t low = 65535, high = 0;
     uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
@@ -489,20 +490,17 @@ Cell** FinishCells() {
         start = end;
     }
     memset(ends + low, 0, (high - low + 1) * sizeof(uint32_t));
-    Cell** out = r.sortedCells;
-    for (uint32_t i = 0; i < r.cellCount; i++) {
-        uint32_t k = (uint32_t)keys[i];
-        out[i] = r.blockTable[k / CELLS_PER_BLOCK] + k % CELLS_PER_BLOCK;
-    }
-    out[r.cellCount] = nullptr;
-    return r.sortedCells;
+    keys[r.cellCount] = SORTED_CELLS_END;
+    return keys;
 }
 
-// Even-odd: the winding-weighted coverage folds back every 256.
+// Even-odd: the winding-weighted coverage folds back every 256 (as minima,
+// which compile without branches).
 static inline uint32_t FoldCoverage(uint32_t a) {
     a &= 511;
-    if (a > 256) a = 512 - a;
-    return a > 255 ? 255 : a;
+    uint32_t back = 512 - a;
+    a = a < back ? a : back;
+    return a < 255 ? a : 255;
 }
 
 // A run entry's value: coverage in bits 0-7 and length in bits 8-19, or, with
@@ -510,9 +508,28 @@ static inline uint32_t FoldCoverage(uint32_t a) {
 // the row's coverage bytes.
 static const uint32_t RUN_SPAN = 0x80000000u;
 
+// The row being gathered. The sweep keeps it in a local, not in the record:
+// the entries and coverage bytes are stored through pointers that the
+// compiler must otherwise assume may overwrite the counts.
+struct RowEntries {
+    CoverageRun* runs;
+    uint8_t* coverages;
+    uint32_t capacity;
+    int32_t rowY;
+    int32_t runCount;
+    int32_t coverageCount;
+    Argb colour;
+};
+
+static inline void FlushRow(RowEntries& row) {
+    RenderCoverageRow(row.runs, row.runCount, row.coverages, row.rowY, row.colour);
+    row.runCount = 0;
+    row.coverageCount = 0;
+}
+
 // Draws the row held (if any) when the next entry lies in another row.
-static inline void EnterRow(CoverageRow& row, int32_t y, Argb colour) {
-    if (row.runCount && row.rowY != y) RenderCoverageRow(row, colour);
+static inline void EnterRow(RowEntries& row, int32_t y) {
+    if (row.runCount && row.rowY != y) FlushRow(row);
     row.rowY = y;
 }
 
@@ -520,15 +537,11 @@ static inline void EnterRow(CoverageRow& row, int32_t y, Argb colour) {
 // it, so that a wave's edge pixels reach the writers as one span. Lone pixels
 // are what the pixel writer draws, one by one, and the span writer draws each
 // exactly so.
-static inline void AddPixel(int32_t x, uint32_t coverage, int32_t y, Argb colour) {
-    CoverageRow& row = rasterizer.row;
-    EnterRow(row, y, colour);
+static inline void AddPixel(RowEntries& row, int32_t x, uint32_t coverage, int32_t y) {
+    EnterRow(row, y);
     if ((uint32_t)y >= (uint32_t)canvas.viewHeight || x < 0 || x > canvas.viewMaxX) return;
     // Cannot happen with the capacity below; stay safe.
-    if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) {
-        RenderCoverageRow(row, colour);
-        row.rowY = y;
-    }
+    if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) FlushRow(row);
     CoverageRun* last = row.runs + row.runCount - 1;
     if (row.runCount && (last->value & RUN_SPAN) && last->start + (int32_t)(last->value >> 8 & 4095) == x &&
         (last->value >> 8 & 4095) < (uint32_t)MAX_RUN_LENGTH) {
@@ -545,9 +558,8 @@ static inline void AddPixel(int32_t x, uint32_t coverage, int32_t y, Argb colour
 // 4096 pixels, so that a polygon of any width fits the packed length; no piece
 // is left one pixel long, since a single pixel would take the pixel writer.
 // A run cut to one pixel is a lone pixel.
-static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colour) {
-    CoverageRow& row = rasterizer.row;
-    EnterRow(row, y, colour);
+static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage, int32_t y) {
+    EnterRow(row, y);
     if ((uint32_t)y >= (uint32_t)canvas.viewHeight) return;
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
@@ -555,16 +567,13 @@ static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colo
     if (last > canvas.viewMaxX) last = canvas.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
-        AddPixel(x, coverage, y, colour);
+        AddPixel(row, x, coverage, y);
         return;
     }
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
-        if ((uint32_t)row.runCount == row.capacity) {  // cannot happen with the capacity below; stay safe
-            RenderCoverageRow(row, colour);
-            row.rowY = y;
-        }
+        if ((uint32_t)row.runCount == row.capacity) FlushRow(row);  // cannot happen with the capacity below; stay safe
         row.runs[row.runCount].start = x;
         row.runs[row.runCount].value = (uint32_t)piece << 8 | coverage;
         row.runCount++;
@@ -576,67 +585,63 @@ static void AddRun(int32_t x, int32_t n, uint32_t coverage, int32_t y, Argb colo
 
 void SweepCells(Argb colour) {
     PolygonRasterizer& r = rasterizer;
-    Cell** cells = FinishCells();
-    if (!cells || !canvas.viewFirstPixel) return;
+    const uint64_t* sorted = FinishCells();
+    if (!sorted || !canvas.viewFirstPixel) return;
 
-    CoverageRow& row = r.row;
+    CoverageRow& buffer = r.row;
     uint32_t needed = (uint32_t)((int64_t)r.maxColumn - r.minColumn + 2);
-    if (row.capacity < needed) {
+    if (buffer.capacity < needed) {
         // The coverage bytes lie behind the entries: a row holds no more lone
         // pixels than entries.
-        uint32_t capacity = row.capacity;
+        uint32_t capacity = buffer.capacity;
         while (capacity < needed) capacity += COVERAGE_RUNS_STEP;
         CoverageRun* runs = (CoverageRun*)AlignedAlloc16(capacity * (uint32_t)(sizeof(CoverageRun) + 1), 0);
         if (!runs) return;
-        AlignedFree(row.runs);
-        row.runs = runs;
-        row.coverages = (uint8_t*)(runs + capacity);
-        row.capacity = capacity;
+        AlignedFree(buffer.runs);
+        buffer.runs = runs;
+        buffer.coverages = (uint8_t*)(runs + capacity);
+        buffer.capacity = capacity;
     }
-    row.runCount = 0;
-    row.coverageCount = 0;
-    row.rowY = 32767;
+    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, colour};
 
     // Covers of a closed polygon add up to zero along every row, so the sum
-    // runs on from row to row without a reset.
+    // runs on from row to row without a reset. Entries of one key follow one
+    // another; the key's low half is the column.
     uint32_t coverSum = 0;
-    Cell* cell = *cells;
-    while (cell) {
-        int32_t x = cell->column, y = cell->row, key = cell->key;
+    uint64_t entry = *sorted;
+    while (entry != SORTED_CELLS_END) {
+        const uint32_t key = (uint32_t)(entry >> 32);
+        const Cell* cell = StoredCell((uint32_t)entry);
+        int32_t x = cell->column, y = cell->row;
         uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
-        while ((cell = *++cells) != nullptr && cell->key == key) {
+        while ((uint32_t)((entry = *++sorted) >> 32) == key) {
+            cell = StoredCell((uint32_t)entry);
             cover += (uint32_t)cell->cover;
             area += (uint32_t)cell->area;
         }
         coverSum += cover;
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a) AddPixel(x, (uint32_t)r.gamma[a], y, colour);
+            if (a) AddPixel(row, x, (uint32_t)r.gamma[a], y);
             x++;
         }
-        if (cell && cell->column > x) {
+        int32_t nextColumn = (int16_t)(entry >> 32);
+        if (entry != SORTED_CELLS_END && nextColumn > x) {
             uint32_t a = FoldCoverage(coverSum);
-            if (a) AddRun(x, cell->column - x, (uint32_t)r.gamma[a], y, colour);
+            if (a) AddRun(row, x, nextColumn - x, (uint32_t)r.gamma[a], y);
         }
     }
-    if (row.runCount) RenderCoverageRow(row, colour);
+    if (row.runCount) FlushRow(row);
 }
 
-// Draws the row's entries and empties it.
-static void RenderCoverageRow(CoverageRow& row, Argb colour) {
-    const int32_t count = row.runCount;
-    row.runCount = 0;
-    row.coverageCount = 0;
-    if ((uint32_t)row.rowY >= (uint32_t)canvas.viewHeight) return;
-    uint8_t* line = canvas.rowTable[row.rowY];
+static void RenderCoverageRow(const CoverageRun* runs, int32_t count, const uint8_t* coverage, int32_t rowY,
+                              Argb colour) {
+    if ((uint32_t)rowY >= (uint32_t)canvas.viewHeight) return;
+    uint8_t* line = canvas.rowTable[rowY];
     int32_t maxX = canvas.viewMaxX;
     CoveragePixelWriter pixelWriter = coverageWriters.pixelWriter;
     CoverageRunWriter runWriter = coverageWriters.runWriter;
     CoverageSpanWriter spanWriter = coverageWriters.spanWriter;
-    // Held in locals: the writers are called through pointers, after which
-    // the compiler would otherwise read the row's fields again.
-    const CoverageRun* runs = row.runs;
-    const uint8_t* coverage = row.coverages;
     for (int32_t i = 0; i < count; i++) {
         int32_t x = runs[i].start;
         uint32_t value = runs[i].value;
@@ -669,9 +674,7 @@ void FreeRasterizerBuffers() {
     r.row.coverages = nullptr;
     r.row.capacity = 0;
     AlignedFree(r.sortedCells);
-    AlignedFree(r.sortKeys);
     r.sortedCells = nullptr;
-    r.sortKeys = nullptr;
     r.sortedCapacity = 0;
     for (uint32_t b = 0; b < r.blocksAllocated; b++) AlignedFree(r.blockTable[b]);
     AlignedFree(r.blockTable);

@@ -23,13 +23,11 @@ struct CoverageRun {
     uint32_t value;
 };
 
+// Room for one row's entries and, behind them, its spans' coverage bytes.
 struct CoverageRow {
     uint32_t capacity;
-    int32_t rowY;
-    int32_t runCount;
     CoverageRun* runs;
-    int32_t coverageCount;
-    uint8_t* coverages;  // the spans' coverage bytes, in the entries' order
+    uint8_t* coverages;
 };
 
 typedef int32_t CoverageGamma[256];
@@ -40,6 +38,7 @@ const uint32_t BLOCK_TABLE_STEP = 512;
 const uint32_t SORTED_CELLS_STEP = 16384;
 const uint32_t COVERAGE_RUNS_STEP = 1280;
 const int32_t MAX_RUN_LENGTH = 4095;
+const uint64_t SORTED_CELLS_END = ~0ull;  // no cell has the key 0x7FFFFFFF
 
 struct PolygonRasterizer {
     int32_t minColumn = 2147483647, maxColumn = -2147483647;
@@ -49,19 +48,18 @@ struct PolygonRasterizer {
     uint32_t cellCount = 0;
     Cell** blockTable = nullptr;
     Cell* nextCell = nullptr;
-    Cell** sortedCells = nullptr;
+    // The cells in key order, as entries: the key in the high half, biased so
+    // that unsigned order is signed key order, the cell's storage index in the
+    // low half, so that sorting compares them without touching the cells.
+    uint64_t* sortedCells = nullptr;
     uint32_t sortedCapacity = 0;
-    // Sort entries beside sortedCells (same capacity): the key in the high half,
-    // biased so that unsigned order is signed key order, the cell's storage
-    // index in the low half. The sort compares them without touching the cells.
-    uint64_t* sortKeys = nullptr;
     Cell current = {32767, 32767, 0x7fff7fff, 0, 0};  // no cell yet
     int32_t currentX = 0, currentY = 0;
     int32_t startX = 0, startY = 0;
     int32_t subpathOpen = 0;
     int32_t accumulating = 1;
     int32_t outOfMemory = 0;  // an array could not grow: the polygon is skipped
-    CoverageRow row = {0, 32767, 0, nullptr, 0, nullptr};
+    CoverageRow row = {0, nullptr, nullptr};
     // Coverage 0..255 through the gamma curve the fill draws with.
     CoverageGamma gamma = {
         0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,
@@ -87,8 +85,9 @@ extern PolygonRasterizer rasterizer;
 
 void BeginSubpath(int32_t x, int32_t y);
 void AddEdgeTo(int32_t x, int32_t y);
-// Null when the polygon holds no cells (or could not be stored).
-Cell** FinishCells();
+// The sorted entries, ended by SORTED_CELLS_END; null when the polygon holds
+// no cells (or could not be stored).
+const uint64_t* FinishCells();
 void SweepCells(Argb colour);
-// Program exit: the run array, the sorted list, every block, the block table.
+// Program exit: the run array, the sorted entries, every block, the block table.
 void FreeRasterizerBuffers();

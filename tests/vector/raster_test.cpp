@@ -228,24 +228,24 @@ TEST_F(PolygonFill, FinishCellsSortsEveryStoredCellByKey) {
     for (int n : {1, 2, 9, 10, 11, 300, 5000}) {
         BeginSubpath(coord(rng), coord(rng));
         for (int i = 0; i < n; i++) AddEdgeTo(coord(rng), coord(rng));
-        Cell** list = FinishCells();
-        ASSERT_NE(list, nullptr);
+        const uint64_t* sorted = FinishCells();
+        ASSERT_NE(sorted, nullptr);
         uint32_t count = rasterizer.cellCount;
-        std::set<Cell*> seen;
+        std::vector<int> seen(count);
         for (uint32_t i = 0; i < count; i++) {
-            ASSERT_NE(list[i], nullptr);
-            seen.insert(list[i]);
+            uint32_t index = (uint32_t)sorted[i];
+            ASSERT_LT(index, count);
+            seen[index]++;
+            const Cell& cell = rasterizer.blockTable[index / CELLS_PER_BLOCK][index % CELLS_PER_BLOCK];
+            int32_t key = (int32_t)((uint32_t)(sorted[i] >> 32) ^ 0x80000000u);
+            ASSERT_EQ(key, cell.key);
+            ASSERT_EQ(cell.key, cell.column + cell.row * 65536);
             if (i) {
-                ASSERT_LE(list[i - 1]->key, list[i]->key);
+                ASSERT_LE((int32_t)((uint32_t)(sorted[i - 1] >> 32) ^ 0x80000000u), key);
             }
-            ASSERT_EQ(list[i]->key, list[i]->column + list[i]->row * 65536);
         }
-        EXPECT_EQ(list[count], nullptr);
-        EXPECT_EQ(seen.size(), (size_t)count);
-        for (uint32_t i = 0; i < count; i++) {
-            Cell* block = rasterizer.blockTable[i / CELLS_PER_BLOCK];
-            EXPECT_EQ(seen.count(block + i % CELLS_PER_BLOCK), 1u);
-        }
+        EXPECT_EQ(sorted[count], SORTED_CELLS_END);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), (long)count);
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
 
 // Runs in a fresh process whose n-th counted allocation is refused: after the
 // canvas's row table come the point array, the block table, the first block,
-// the sorted list and the run array, in the order a first fill asks for them. The fill must report "Out of memory"
+// the sorted entries and the run array, in the order a first fill asks for them. The fill must report "Out of memory"
 // once, draw nothing of that polygon, and leave the next polygon whole.
 static int FillAfterRefusal() {
     ResetFakePlatform();
