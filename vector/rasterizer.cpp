@@ -312,37 +312,41 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
     RenderRowSegment(w, row1, xFrom, 256 - first, x2, fy2);
 }
 
-// For a bucket far out of order: a quicksort without recursion. Ranges of more than 9
-// entries are split around the median of three, the larger part waits on a
-// stack (40 ranges cover any count, as the smaller part is always taken first)
-// and short ranges are finished by insertion sort. The entries are the packed
-// key-and-index words, so every compare is one register compare.
-static void SortCells(uint64_t* base, uint32_t count) {
+// For a bucket far out of order: a quicksort without recursion. Ranges of more
+// than 9 cells are split around the median of three keys, the larger part
+// waits on a stack (40 ranges cover any count, as the smaller part is always
+// taken first) and short ranges are finished by insertion sort.
+static inline void SwapCells(Cell* a, Cell* b) {
+    Cell t = *a;
+    *a = *b;
+    *b = t;
+}
+
+static void SortCells(Cell* base, uint32_t count) {
     const int SORT_STACK = 40;
     const int SHORT_RANGE = 9;
-    uint64_t* stack[2 * SORT_STACK];
+    Cell* stack[2 * SORT_STACK];
     int top = 0;
-    uint64_t* lo = base;
-    uint64_t* hi = base + count - 1;  // inclusive
+    Cell* lo = base;
+    Cell* hi = base + count - 1;  // inclusive
     for (;;) {
         if (hi - lo + 1 > SHORT_RANGE) {
-            uint64_t* mid = lo + (hi - lo) / 2;
-            uint64_t t;
-            if (*mid < *lo) { t = *mid; *mid = *lo; *lo = t; }
-            if (*hi < *mid) { t = *hi; *hi = *mid; *mid = t; }
-            if (*mid < *lo) { t = *mid; *mid = *lo; *lo = t; }
-            // *lo <= pivot <= *hi now bound both scans.
-            t = *mid; *mid = hi[-1]; hi[-1] = t;
-            const uint64_t pivot = t;
-            uint64_t* i = lo;
-            uint64_t* j = hi - 1;
+            Cell* mid = lo + (hi - lo) / 2;
+            if (mid->key < lo->key) SwapCells(mid, lo);
+            if (hi->key < mid->key) SwapCells(hi, mid);
+            if (mid->key < lo->key) SwapCells(mid, lo);
+            // lo <= pivot <= hi now bound both scans.
+            SwapCells(mid, hi - 1);
+            const int32_t pivot = hi[-1].key;
+            Cell* i = lo;
+            Cell* j = hi - 1;
             for (;;) {
-                while (*++i < pivot) {}
-                while (*--j > pivot) {}
+                while ((++i)->key < pivot) {}
+                while ((--j)->key > pivot) {}
                 if (i >= j) break;
-                t = *i; *i = *j; *j = t;
+                SwapCells(i, j);
             }
-            t = *i; *i = hi[-1]; hi[-1] = t;
+            SwapCells(i, hi - 1);
             if (i - lo > hi - i) {
                 stack[top++] = lo;
                 stack[top++] = i - 1;
@@ -353,19 +357,11 @@ static void SortCells(uint64_t* base, uint32_t count) {
                 hi = i - 1;
             }
         } else {
-            // Insertion without a branch on the data: each entry goes into
-            // the sorted entries before it by one pass of minimum and maximum
-            // from its place down (a larger entry moves up one, the entry
-            // lands where the smaller ones end), as the mispredicted end of
-            // the usual search cost more than the few extra steps.
-            for (uint64_t* i = lo + 1; i <= hi; i++) {
-                const uint64_t c = *i;
-                for (uint64_t* k = i; k > lo; k--) {
-                    uint64_t below = k[-1], here = *k;
-                    uint64_t lower = here < c ? here : c;
-                    *k = below > lower ? below : lower;
-                }
-                if (c < *lo) *lo = c;
+            for (Cell* i = lo + 1; i <= hi; i++) {
+                const Cell c = *i;
+                Cell* k = i;
+                for (; k > lo && k[-1].key > c.key; k--) *k = k[-1];
+                *k = c;
             }
             if (top == 0) break;
             hi = stack[--top];
@@ -374,20 +370,23 @@ static void SortCells(uint64_t* base, uint32_t count) {
     }
 }
 
-// One bucket's entries into order. They arrive in the order the edges were
+// One bucket's cells into order. They arrive in the order the edges were
 // walked: a band's row holds its wave's cells from left to right, then the
-// right side's cell, then the left side's, so insertion moves little. Should
-// the moves exceed a few per entry, the quicksort takes over the rest.
-static void SortBucket(uint64_t* a, uint32_t n) {
+// right side's cell, then the left side's, which belongs first: insertion
+// finds most places within a step or two, or at the very front, and shifts
+// the cells in between at once. Should the moves exceed a few per cell, the
+// quicksort takes over the rest.
+static void SortBucket(Cell* a, uint32_t n) {
     uint32_t budget = 8 * n;
     for (uint32_t i = 1; i < n; i++) {
-        const uint64_t c = a[i];
-        if (c >= a[i - 1]) continue;
-        uint32_t j = i;
-        do {
-            a[j] = a[j - 1];
-            j--;
-        } while (j > 0 && a[j - 1] > c);
+        if (a[i].key >= a[i - 1].key) continue;
+        const Cell c = a[i];
+        uint32_t j = i - 1;
+        if (c.key < a[0].key)
+            j = 0;
+        else
+            while (a[j - 1].key > c.key) j--;  // stops at the latest at 1
+        memmove(a + j + 1, a + j, (i - j) * sizeof(Cell));
         a[j] = c;
         if (i - j > budget) {
             SortCells(a, n);
@@ -405,11 +404,7 @@ static uint32_t bucketCounts[65536];
 
 static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
-static inline const Cell* StoredCell(uint32_t index) {
-    return rasterizer.blockTable[index / CELLS_PER_BLOCK] + index % CELLS_PER_BLOCK;
-}
-
-const uint64_t* FinishCells() {
+const Cell* FinishCells() {
     PolygonRasterizer& r = rasterizer;
     if (r.subpathOpen) {
         AddEdgeTo(r.startX, r.startY);
@@ -425,7 +420,7 @@ const uint64_t* FinishCells() {
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
         uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
-        uint64_t* sorted = (uint64_t*)AlignedAlloc16(capacity * (uint32_t)sizeof(uint64_t), 0);
+        Cell* sorted = (Cell*)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell), 0);
         if (!sorted) {
             r.outOfMemory = 1;
             return nullptr;
@@ -439,7 +434,7 @@ const uint64_t* FinishCells() {
     // sorting, and those are few and mostly in order already. Consecutive
     // cells mostly share a bucket, so the bucket at hand is counted and filled
     // in registers, its table entry written only when the bucket changes.
-    uint64_t* keys = r.sortedCells;
+    Cell* sorted = r.sortedCells;
     uint32_t* ends = bucketCounts;
     uint32_t low = 65535, high = 0;
     uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
@@ -473,25 +468,25 @@ const uint64_t* FinishCells() {
         uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
         const Cell* block = r.blockTable[b];
         for (uint32_t i = 0; i < n; i++, index++) {
-            uint32_t key = BiasedKey(block[i].key);
-            if (key >> 16 != bucket) {
+            uint32_t next = BiasedKey(block[i].key) >> 16;
+            if (next != bucket) {
                 ends[bucket] = place;
-                bucket = key >> 16;
+                bucket = next;
                 place = ends[bucket];
             }
-            keys[place++] = (uint64_t)key << 32 | index;
+            sorted[place++] = block[i];
         }
     }
     ends[bucket] = place;
     uint32_t start = 0;
     for (uint32_t b = low; b <= high; b++) {
         uint32_t end = ends[b];
-        if (end - start > 1) SortBucket(keys + start, end - start);
+        if (end - start > 1) SortBucket(sorted + start, end - start);
         start = end;
     }
     memset(ends + low, 0, (high - low + 1) * sizeof(uint32_t));
-    keys[r.cellCount] = SORTED_CELLS_END;
-    return keys;
+    sorted[r.cellCount] = SORTED_CELLS_END;
+    return sorted;
 }
 
 // Even-odd: the winding-weighted coverage folds back every 256 (as minima,
@@ -518,56 +513,60 @@ struct RowEntries {
     int32_t rowY;
     int32_t runCount;
     int32_t coverageCount;
+    int32_t spanEnd;   // the column after the last entry if that is a span, else NO_SPAN
+    int32_t spanStop;  // the column at which that span is full
     Argb colour;
 };
+
+static const int32_t NO_SPAN = -2147483647 - 1;
 
 static inline void FlushRow(RowEntries& row) {
     RenderCoverageRow(row.runs, row.runCount, row.coverages, row.rowY, row.colour);
     row.runCount = 0;
     row.coverageCount = 0;
+    row.spanEnd = NO_SPAN;
 }
 
-// Draws the row held (if any) when the next entry lies in another row.
+// Draws the row held (if any) before the entries of row y.
 static inline void EnterRow(RowEntries& row, int32_t y) {
-    if (row.runCount && row.rowY != y) FlushRow(row);
+    if (row.runCount) FlushRow(row);
     row.rowY = y;
 }
 
-// A lone pixel, most entries by far: it joins the span that ends just left of
-// it, so that a wave's edge pixels reach the writers as one span. Lone pixels
-// are what the pixel writer draws, one by one, and the span writer draws each
-// exactly so.
-static inline void AddPixel(RowEntries& row, int32_t x, uint32_t coverage, int32_t y) {
-    EnterRow(row, y);
-    if ((uint32_t)y >= (uint32_t)canvas.viewHeight || x < 0 || x > canvas.viewMaxX) return;
-    // Cannot happen with the capacity below; stay safe.
-    if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) FlushRow(row);
-    CoverageRun* last = row.runs + row.runCount - 1;
-    if (row.runCount && (last->value & RUN_SPAN) && last->start + (int32_t)(last->value >> 8 & 4095) == x &&
-        (last->value >> 8 & 4095) < (uint32_t)MAX_RUN_LENGTH) {
-        last->value += 1u << 8;
+// A lone pixel of a visible row, most entries by far: it joins the span that
+// ends just left of it, so that a wave's edge pixels reach the writers as one
+// span. Lone pixels are what the pixel writer draws, one by one, and the span
+// writer draws each exactly so.
+static inline void AddPixel(RowEntries& row, int32_t x, uint32_t coverage) {
+    if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
+    // Neither flush can happen with the capacity below; stay safe.
+    if ((uint32_t)row.coverageCount == row.capacity) FlushRow(row);
+    if (x == row.spanEnd && x != row.spanStop) {
+        row.runs[row.runCount - 1].value += 1u << 8;
+        row.spanEnd++;
     } else {
+        if ((uint32_t)row.runCount == row.capacity) FlushRow(row);
         row.runs[row.runCount].start = x;
         row.runs[row.runCount].value = RUN_SPAN | 1u << 8;
         row.runCount++;
+        row.spanEnd = x + 1;
+        row.spanStop = x + MAX_RUN_LENGTH;
     }
     row.coverages[row.coverageCount++] = (uint8_t)coverage;
 }
 
-// Appends a run. Runs are cut to the viewport columns here and split below
-// 4096 pixels, so that a polygon of any width fits the packed length; no piece
-// is left one pixel long, since a single pixel would take the pixel writer.
-// A run cut to one pixel is a lone pixel.
-static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage, int32_t y) {
-    EnterRow(row, y);
-    if ((uint32_t)y >= (uint32_t)canvas.viewHeight) return;
+// Appends a run to a visible row. Runs are cut to the viewport columns here
+// and split below 4096 pixels, so that a polygon of any width fits the packed
+// length; no piece is left one pixel long, since a single pixel would take
+// the pixel writer. A run cut to one pixel is a lone pixel.
+static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
     if (x < 0) x = 0;
     if (last > canvas.viewMaxX) last = canvas.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
-        AddPixel(row, x, coverage, y);
+        AddPixel(row, x, coverage);
         return;
     }
     for (;;) {
@@ -581,12 +580,13 @@ static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage, int
         n -= piece;
         if (n == 0) break;
     }
+    row.spanEnd = NO_SPAN;
 }
 
 void SweepCells(Argb colour) {
     PolygonRasterizer& r = rasterizer;
-    const uint64_t* sorted = FinishCells();
-    if (!sorted || !canvas.viewFirstPixel) return;
+    const Cell* cell = FinishCells();
+    if (!cell || !canvas.viewFirstPixel) return;
 
     CoverageRow& buffer = r.row;
     uint32_t needed = (uint32_t)((int64_t)r.maxColumn - r.minColumn + 2);
@@ -602,33 +602,32 @@ void SweepCells(Argb colour) {
         buffer.coverages = (uint8_t*)(runs + capacity);
         buffer.capacity = capacity;
     }
-    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, colour};
+    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, NO_SPAN, 0, colour};
+    const uint32_t height = (uint32_t)canvas.viewHeight;
 
     // Covers of a closed polygon add up to zero along every row, so the sum
-    // runs on from row to row without a reset. Entries of one key follow one
-    // another; the key's low half is the column.
+    // runs on from row to row without a reset. Cells of one key follow one
+    // another. Rows outside the viewport are swept for their covers only.
     uint32_t coverSum = 0;
-    uint64_t entry = *sorted;
-    while (entry != SORTED_CELLS_END) {
-        const uint32_t key = (uint32_t)(entry >> 32);
-        const Cell* cell = StoredCell((uint32_t)entry);
+    while (cell->key != SORTED_CELLS_END.key) {
+        const int32_t key = cell->key;
         int32_t x = cell->column, y = cell->row;
         uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
-        while ((uint32_t)((entry = *++sorted) >> 32) == key) {
-            cell = StoredCell((uint32_t)entry);
+        while ((++cell)->key == key) {
             cover += (uint32_t)cell->cover;
             area += (uint32_t)cell->area;
         }
         coverSum += cover;
+        if (y != row.rowY) EnterRow(row, y);
+        const int visible = (uint32_t)y < height;
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a) AddPixel(row, x, (uint32_t)r.gamma[a], y);
+            if (a && visible) AddPixel(row, x, (uint32_t)r.gamma[a]);
             x++;
         }
-        int32_t nextColumn = (int16_t)(entry >> 32);
-        if (entry != SORTED_CELLS_END && nextColumn > x) {
+        if (cell->key != SORTED_CELLS_END.key && cell->column > x) {
             uint32_t a = FoldCoverage(coverSum);
-            if (a) AddRun(row, x, nextColumn - x, (uint32_t)r.gamma[a], y);
+            if (a && visible) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
         }
     }
     if (row.runCount) FlushRow(row);

@@ -38,7 +38,8 @@ const uint32_t BLOCK_TABLE_STEP = 512;
 const uint32_t SORTED_CELLS_STEP = 16384;
 const uint32_t COVERAGE_RUNS_STEP = 1280;
 const int32_t MAX_RUN_LENGTH = 4095;
-const uint64_t SORTED_CELLS_END = ~0ull;  // no cell has the key 0x7FFFFFFF
+// After the last sorted cell; no cell has its key (rows stay near the viewport).
+const Cell SORTED_CELLS_END = {-1, -32768, 0x7FFFFFFF, 0, 0};
 
 struct PolygonRasterizer {
     int32_t minColumn = 2147483647, maxColumn = -2147483647;
@@ -48,10 +49,8 @@ struct PolygonRasterizer {
     uint32_t cellCount = 0;
     Cell** blockTable = nullptr;
     Cell* nextCell = nullptr;
-    // The cells in key order, as entries: the key in the high half, biased so
-    // that unsigned order is signed key order, the cell's storage index in the
-    // low half, so that sorting compares them without touching the cells.
-    uint64_t* sortedCells = nullptr;
+    // Copies of the stored cells in key order, then SORTED_CELLS_END.
+    Cell* sortedCells = nullptr;
     uint32_t sortedCapacity = 0;
     Cell current = {32767, 32767, 0x7fff7fff, 0, 0};  // no cell yet
     int32_t currentX = 0, currentY = 0;
@@ -85,9 +84,9 @@ extern PolygonRasterizer rasterizer;
 
 void BeginSubpath(int32_t x, int32_t y);
 void AddEdgeTo(int32_t x, int32_t y);
-// The sorted entries, ended by SORTED_CELLS_END; null when the polygon holds
-// no cells (or could not be stored).
-const uint64_t* FinishCells();
+// The cells in key order, ended by SORTED_CELLS_END; null when the polygon
+// holds no cells (or could not be stored).
+const Cell* FinishCells();
 void SweepCells(Argb colour);
 // Program exit: the run array, the sorted entries, every block, the block table.
 void FreeRasterizerBuffers();

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string.h>
+#include <tuple>
 #include <vector>
 #include "canvas/canvas.h"
 #include "tests/support/fake_platform.h"
@@ -221,31 +222,29 @@ TEST_F(PolygonFill, GeometricCoverageFollowsTheExactArea) {
     EXPECT_LT(totalError / partial, 0.75);
 }
 
-// The cells reach the sweep in key order (row, then column), each exactly once.
+// The cells reach the sweep in key order (row, then column), each stored cell
+// exactly once.
 TEST_F(PolygonFill, FinishCellsSortsEveryStoredCellByKey) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> coord(-40 * 256, 90 * 256);
+    auto fields = [](const Cell& c) { return std::make_tuple(c.key, c.column, c.row, c.cover, c.area); };
     for (int n : {1, 2, 9, 10, 11, 300, 5000}) {
         BeginSubpath(coord(rng), coord(rng));
         for (int i = 0; i < n; i++) AddEdgeTo(coord(rng), coord(rng));
-        const uint64_t* sorted = FinishCells();
+        const Cell* sorted = FinishCells();
         ASSERT_NE(sorted, nullptr);
         uint32_t count = rasterizer.cellCount;
-        std::vector<int> seen(count);
+        std::multiset<std::tuple<int32_t, int16_t, int16_t, int32_t, int32_t>> stored, swept;
         for (uint32_t i = 0; i < count; i++) {
-            uint32_t index = (uint32_t)sorted[i];
-            ASSERT_LT(index, count);
-            seen[index]++;
-            const Cell& cell = rasterizer.blockTable[index / CELLS_PER_BLOCK][index % CELLS_PER_BLOCK];
-            int32_t key = (int32_t)((uint32_t)(sorted[i] >> 32) ^ 0x80000000u);
-            ASSERT_EQ(key, cell.key);
-            ASSERT_EQ(cell.key, cell.column + cell.row * 65536);
+            stored.insert(fields(rasterizer.blockTable[i / CELLS_PER_BLOCK][i % CELLS_PER_BLOCK]));
+            swept.insert(fields(sorted[i]));
+            ASSERT_EQ(sorted[i].key, sorted[i].column + sorted[i].row * 65536);
             if (i) {
-                ASSERT_LE((int32_t)((uint32_t)(sorted[i - 1] >> 32) ^ 0x80000000u), key);
+                ASSERT_LE(sorted[i - 1].key, sorted[i].key);
             }
         }
-        EXPECT_EQ(sorted[count], SORTED_CELLS_END);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), (long)count);
+        EXPECT_EQ(sorted[count].key, SORTED_CELLS_END.key);
+        EXPECT_EQ(swept, stored);
     }
 }
 
