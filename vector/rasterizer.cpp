@@ -1,11 +1,12 @@
 // The anti-aliased even-odd polygon rasterizer. Edges in 24.8 fixed point are
 // split at every pixel boundary they cross; each piece adds its signed height
 // (cover) and twice its trapezoid to the left (area) to the cell of its pixel.
-// The cells are put in order of row and column (counted into row buckets as
-// they are stored, each bucket then sorted) and swept left to right: the running
+// The cells are put in order of row and column (counted into row buckets and
+// copied there, each bucket then sorted) and swept left to right: the running
 // sum of covers gives the coverage of the pixels between cells, the area of a
 // cell corrects its own pixel. Coverage is folded for even-odd, bent by the
-// gamma curve and drawn as runs through the selected coverage writers.
+// gamma curve and drawn through the selected coverage writers: runs of one
+// coverage, and spans of lone edge pixels side by side, each at its own.
 // All arithmetic after the fixed-point conversion is integer; cells live in
 // reused blocks of 4096 and every array stays at its high-water mark.
 #include "vector/rasterizer.h"
@@ -404,6 +405,55 @@ static uint32_t bucketCounts[65536];
 
 static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
+// Consecutive cells mostly share a bucket: the bucket at hand is counted and
+// filled in registers, its table entry written only when the bucket changes.
+static void CountCellsPerBucket(uint32_t* low, uint32_t* high) {
+    const PolygonRasterizer& r = rasterizer;
+    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
+    *low = 65535;
+    *high = 0;
+    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
+        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+        const Cell* block = r.blockTable[b];
+        for (uint32_t i = 0; i < n; i++, index++) {
+            uint32_t next = BiasedKey(block[i].key) >> 16;
+            if (next != bucket) {
+                bucketCounts[bucket] += run;
+                if (bucket < *low) *low = bucket;
+                if (bucket > *high) *high = bucket;
+                bucket = next;
+                run = 0;
+            }
+            run++;
+        }
+    }
+    bucketCounts[bucket] += run;
+    if (bucket < *low) *low = bucket;
+    if (bucket > *high) *high = bucket;
+}
+
+// With each bucket's start in the table, copies every cell to the end of its
+// bucket; the table then holds each bucket's end.
+static void PlaceCellsInBuckets(Cell* sorted) {
+    const PolygonRasterizer& r = rasterizer;
+    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16;
+    uint32_t place = bucketCounts[bucket];
+    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
+        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+        const Cell* block = r.blockTable[b];
+        for (uint32_t i = 0; i < n; i++, index++) {
+            uint32_t next = BiasedKey(block[i].key) >> 16;
+            if (next != bucket) {
+                bucketCounts[bucket] = place;
+                bucket = next;
+                place = bucketCounts[bucket];
+            }
+            sorted[place++] = block[i];
+        }
+    }
+    bucketCounts[bucket] = place;
+}
+
 const Cell* FinishCells() {
     PolygonRasterizer& r = rasterizer;
     if (r.subpathOpen) {
@@ -431,60 +481,24 @@ const Cell* FinishCells() {
     }
     // Each cell goes to the end of its bucket, in storage order; the buckets
     // follow one another in key order, so only each bucket's own cells need
-    // sorting, and those are few and mostly in order already. Consecutive
-    // cells mostly share a bucket, so the bucket at hand is counted and filled
-    // in registers, its table entry written only when the bucket changes.
+    // sorting, and those are few and mostly in order already.
     Cell* sorted = r.sortedCells;
-    uint32_t* ends = bucketCounts;
-    uint32_t low = 65535, high = 0;
-    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
-    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
-        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
-        const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++, index++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
-            if (next != bucket) {
-                ends[bucket] += run;
-                if (bucket < low) low = bucket;
-                if (bucket > high) high = bucket;
-                bucket = next;
-                run = 0;
-            }
-            run++;
-        }
-    }
-    ends[bucket] += run;
-    if (bucket < low) low = bucket;
-    if (bucket > high) high = bucket;
+    uint32_t low, high;
+    CountCellsPerBucket(&low, &high);
     uint32_t position = 0;
     for (uint32_t b = low; b <= high; b++) {
-        uint32_t n = ends[b];
-        ends[b] = position;
+        uint32_t n = bucketCounts[b];
+        bucketCounts[b] = position;
         position += n;
     }
-    bucket = BiasedKey(r.blockTable[0][0].key) >> 16;
-    uint32_t place = ends[bucket];
-    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
-        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
-        const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++, index++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
-            if (next != bucket) {
-                ends[bucket] = place;
-                bucket = next;
-                place = ends[bucket];
-            }
-            sorted[place++] = block[i];
-        }
-    }
-    ends[bucket] = place;
+    PlaceCellsInBuckets(sorted);
     uint32_t start = 0;
     for (uint32_t b = low; b <= high; b++) {
-        uint32_t end = ends[b];
+        uint32_t end = bucketCounts[b];
         if (end - start > 1) SortBucket(sorted + start, end - start);
         start = end;
     }
-    memset(ends + low, 0, (high - low + 1) * sizeof(uint32_t));
+    memset(bucketCounts + low, 0, (high - low + 1) * sizeof(uint32_t));
     sorted[r.cellCount] = SORTED_CELLS_END;
     return sorted;
 }

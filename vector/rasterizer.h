@@ -88,5 +88,5 @@ void AddEdgeTo(int32_t x, int32_t y);
 // holds no cells (or could not be stored).
 const Cell* FinishCells();
 void SweepCells(Argb colour);
-// Program exit: the run array, the sorted entries, every block, the block table.
+// Program exit: the run array, the sorted cells, every block, the block table.
 void FreeRasterizerBuffers();

@@ -266,7 +266,7 @@ TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
 
 // Runs in a fresh process whose n-th counted allocation is refused: after the
 // canvas's row table come the point array, the block table, the first block,
-// the sorted entries and the run array, in the order a first fill asks for them. The fill must report "Out of memory"
+// the sorted cells and the run array, in the order a first fill asks for them. The fill must report "Out of memory"
 // once, draw nothing of that polygon, and leave the next polygon whole.
 static int FillAfterRefusal() {
     ResetFakePlatform();
