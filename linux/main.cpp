@@ -2,7 +2,9 @@
 // loop on one thread, which pumps the window's events between frames. A
 // resize of the window restarts the toy at the new size, as the Windows
 // program's display-change rule would end it; Esc, closing the window, its
-// going away, SIGTERM, SIGINT and SIGHUP end the program with 0.
+// going away, SIGTERM, SIGINT and SIGHUP end the program with 0; losing the
+// display ends it with 1.
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +24,16 @@
 void RegisterApplication() { RegisterToy(); }
 
 static void OnSignal(int) { frontEnd.stopRequested = 1; }
+
+// The X server ended or the connection broke. Xlib's own handler would call
+// exit(), whose handlers close the windows over the dead connection, and
+// SDL's wait for the server's answer there spins for ever.
+static int OnDisplayLost(Display*) {
+    static const char message[] = "undarel: the display connection was lost\n";
+    ssize_t written = write(2, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
 
 // UNDAREL_TRACE_FRAMES=1: a line on stderr per frame presented, for the
 // tests that count frames from outside.
@@ -92,6 +104,7 @@ int main(int argc, char** argv) {
         CloseWindows();
         return code;
     }
+    XSetIOErrorHandler(OnDisplayLost);
     atexit(CloseWindows);
     const char* trace = getenv("UNDAREL_TRACE_FRAMES");
     traceFrames = trace && *trace && *trace != '0';

@@ -1,6 +1,6 @@
 """The native program under hostile input and failures: storms of random keys
 and mouse events keep its frame rate; every allocation refused in turn ends it
-with a clear message and exit code 1.
+with a clear message and exit code 1, and so does losing the display.
 
 Frames are counted from the program's UNDAREL_TRACE_FRAMES lines on stderr."""
 import os
@@ -86,6 +86,22 @@ def _drive(s, run):
             s.key(action)
 
 
+def test_lost_display_ends_the_program(build):
+    """The X server ending under a running program (in a window and full
+    screen) ends it with a message and 1 at once, not spinning on."""
+    for args in (["--window", "640x480"], []):
+        with native.session(build) as s:
+            run = Run(s, build, args)
+            run.wait_frames(5)
+            s.xvfb.kill()
+            s.xvfb.wait(5)
+            code, took = native.wait_exit(run.program, 5)
+            text = run.text()
+            run.done()
+            assert code == 1 and "undarel: the display connection was lost" in text, (args, code, text[-400:])
+            assert took < 2, (args, took)
+
+
 def test_every_allocation_refused_in_turn(s, build):
     args = ["--auto", "--seed", "9"]
     trace = Run(s, build, args, {"UNDAREL_TRACE_ALLOC": "1"})
@@ -123,4 +139,5 @@ def shared(test):
 
 
 if __name__ == "__main__":
-    native.main([shared(t) for t in (test_every_allocation_refused_in_turn, test_input_storm)])
+    native.main([shared(t) for t in (test_every_allocation_refused_in_turn, test_input_storm)] +
+                [test_lost_display_ends_the_program])
