@@ -520,6 +520,8 @@ static const uint32_t RUN_SPAN = 0x80000000u;
 // The row being gathered. The sweep keeps it in a local, not in the record:
 // the entries and coverage bytes are stored through pointers that the
 // compiler must otherwise assume may overwrite the counts.
+// The span being extended is the last entry; its length is written when it
+// closes.
 struct RowEntries {
     CoverageRun* runs;
     uint8_t* coverages;
@@ -527,18 +529,24 @@ struct RowEntries {
     int32_t rowY;
     int32_t runCount;
     int32_t coverageCount;
-    int32_t spanEnd;   // the column after the last entry if that is a span, else NO_SPAN
-    int32_t spanStop;  // the column at which that span is full
+    int32_t spanStart;  // the open span's first column
+    int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
+    int32_t spanStop;   // the column at which it is full
     Argb colour;
 };
 
 static const int32_t NO_SPAN = -2147483647 - 1;
 
+static inline void CloseSpan(RowEntries& row) {
+    if (row.spanEnd != NO_SPAN) row.runs[row.runCount - 1].value = RUN_SPAN | (uint32_t)(row.spanEnd - row.spanStart) << 8;
+    row.spanEnd = NO_SPAN;
+}
+
 static inline void FlushRow(RowEntries& row) {
+    CloseSpan(row);
     RenderCoverageRow(row.runs, row.runCount, row.coverages, row.rowY, row.colour);
     row.runCount = 0;
     row.coverageCount = 0;
-    row.spanEnd = NO_SPAN;
 }
 
 // Draws the row held (if any) before the entries of row y.
@@ -553,18 +561,19 @@ static inline void EnterRow(RowEntries& row, int32_t y) {
 // writer draws each exactly so.
 static inline void AddPixel(RowEntries& row, int32_t x, uint32_t coverage) {
     if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
-    // Neither flush can happen with the capacity below; stay safe.
-    if ((uint32_t)row.coverageCount == row.capacity) FlushRow(row);
     if (x == row.spanEnd && x != row.spanStop) {
-        row.runs[row.runCount - 1].value += 1u << 8;
         row.spanEnd++;
     } else {
-        if ((uint32_t)row.runCount == row.capacity) FlushRow(row);
+        CloseSpan(row);
+        // The flush cannot happen with the capacity below; stay safe. A span
+        // ends where the coverage bytes would run out.
+        if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) FlushRow(row);
+        uint32_t room = row.capacity - (uint32_t)row.coverageCount;
         row.runs[row.runCount].start = x;
-        row.runs[row.runCount].value = RUN_SPAN | 1u << 8;
         row.runCount++;
+        row.spanStart = x;
         row.spanEnd = x + 1;
-        row.spanStop = x + MAX_RUN_LENGTH;
+        row.spanStop = x + (room < (uint32_t)MAX_RUN_LENGTH ? (int32_t)room : MAX_RUN_LENGTH);
     }
     row.coverages[row.coverageCount++] = (uint8_t)coverage;
 }
@@ -583,6 +592,7 @@ static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage) {
         AddPixel(row, x, coverage);
         return;
     }
+    CloseSpan(row);
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
@@ -594,7 +604,6 @@ static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage) {
         n -= piece;
         if (n == 0) break;
     }
-    row.spanEnd = NO_SPAN;
 }
 
 void SweepCells(Argb colour) {
@@ -616,7 +625,7 @@ void SweepCells(Argb colour) {
         buffer.coverages = (uint8_t*)(runs + capacity);
         buffer.capacity = capacity;
     }
-    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, NO_SPAN, 0, colour};
+    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, 0, NO_SPAN, 0, colour};
     const uint32_t height = (uint32_t)canvas.viewHeight;
 
     // Covers of a closed polygon add up to zero along every row, so the sum
@@ -639,7 +648,7 @@ void SweepCells(Argb colour) {
             if (a && visible) AddPixel(row, x, (uint32_t)r.gamma[a]);
             x++;
         }
-        if (cell->key != SORTED_CELLS_END.key && cell->column > x) {
+        if (cell->column > x) {  // never past the last cell: the end's column is the least
             uint32_t a = FoldCoverage(coverSum);
             if (a && visible) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
         }

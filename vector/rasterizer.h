@@ -38,8 +38,9 @@ const uint32_t BLOCK_TABLE_STEP = 512;
 const uint32_t SORTED_CELLS_STEP = 16384;
 const uint32_t COVERAGE_RUNS_STEP = 1280;
 const int32_t MAX_RUN_LENGTH = 4095;
-// After the last sorted cell; no cell has its key (rows stay near the viewport).
-const Cell SORTED_CELLS_END = {-1, -32768, 0x7FFFFFFF, 0, 0};
+// After the last sorted cell: no cell has its key (rows stay near the
+// viewport), and its column is below every cell's.
+const Cell SORTED_CELLS_END = {-32768, -32768, 0x7FFFFFFF, 0, 0};
 
 struct PolygonRasterizer {
     int32_t minColumn = 2147483647, maxColumn = -2147483647;
