@@ -115,10 +115,37 @@ static inline void StoreCurrentCell(EdgeWalk& w) {
     w.count++;
 }
 
+static inline int32_t CellKey(int32_t column, int32_t row) {
+    return (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
+}
+
+// A cell the walk is done with as soon as it begins: within one row or one
+// column an edge's inner pixels each take a single piece, so their cells are
+// stored in one go (none when the piece adds nothing, as a current cell left
+// empty is not stored), and the walk goes on with a fresh cell after them.
+static inline void StoreCell(EdgeWalk& w, int32_t column, int32_t row, int32_t cover, int32_t area) {
+    if (cover == 0 && area == 0) return;
+    if ((w.count & (CELLS_PER_BLOCK - 1)) == 0) {
+        if (!TakeBlock()) return;
+        w.next = rasterizer.nextCell;
+    }
+    Cell* cell = w.next++;
+    cell->column = (int16_t)column;
+    cell->row = (int16_t)row;
+    cell->key = CellKey(column, row);
+    cell->cover = cover;
+    cell->area = area;
+    w.count++;
+}
+
+static inline void StartFreshCell(EdgeWalk& w, int32_t column, int32_t row) {
+    w.current = {(int16_t)column, (int16_t)row, CellKey(column, row), 0, 0};
+}
+
 // SetCurrentCell, inline in the edge walks, which call it at every pixel.
 static inline void MoveToCell(EdgeWalk& w, int32_t column, int32_t row) {
     Cell& current = w.current;
-    int32_t key = (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
+    int32_t key = CellKey(column, row);
     if (key == current.key) return;
     if (current.cover != 0 || current.area != 0) StoreCurrentCell(w);
     current.column = (int16_t)column;
@@ -207,11 +234,11 @@ static inline void RenderRowSegment(EdgeWalk& w, int32_t row, int32_t x1, int32_
                 mod -= dx;
                 delta++;
             }
-            AddToCell(cell, delta, 256 * delta);
+            StoreCell(w, c1, row, delta, 256 * delta);
             y1 += delta;
             c1 += step;
-            MoveToCell(w, c1, row);
         }
+        StartFreshCell(w, c1, row);
     }
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
@@ -264,11 +291,12 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
         row1 += step;
         MoveToCell(w, column, row1);
         int32_t fullCover = 2 * first - 256;
-        while (row1 != row2) {
-            cell.cover = fullCover;
-            cell.area = twoFx * fullCover;
-            row1 += step;
-            MoveToCell(w, column, row1);
+        if (row1 != row2) {
+            while (row1 != row2) {
+                StoreCell(w, column, row1, fullCover, twoFx * fullCover);
+                row1 += step;
+            }
+            StartFreshCell(w, column, row1);
         }
         AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
         return;
