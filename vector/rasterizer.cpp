@@ -26,10 +26,8 @@ struct EdgeWalk {
     uint32_t count;
 };
 
-// The edge walk and the row writer, in the order a fill runs them (below).
+// The edge walk, in the order a fill runs it (below).
 static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-static void RenderCoverageRow(const CoverageRun* runs, int32_t count, const uint8_t* coverage, int32_t rowY,
-                              Argb colour);
 
 PolygonRasterizer rasterizer;
 
@@ -540,77 +538,57 @@ static inline uint32_t FoldCoverage(uint32_t a) {
     return a < 255 ? a : 255;
 }
 
-// A run entry's value: coverage in bits 0-7 and length in bits 8-19, or, with
-// RUN_SPAN set, a span of lone pixels whose coverages follow one another in
-// the row's coverage bytes.
-static const uint32_t RUN_SPAN = 0x80000000u;
-
-// The row being gathered. The sweep keeps it in a local, not in the record:
-// the entries and coverage bytes are stored through pointers that the
-// compiler must otherwise assume may overwrite the counts.
-// The span being extended is the last entry; its length is written when it
-// closes.
-struct RowEntries {
-    CoverageRun* runs;
-    uint8_t* coverages;
-    uint32_t capacity;
+// The row being swept, kept in locals of the sweep. Runs go to the run writer
+// as they are found; lone pixels side by side (a wave's edge) gather into an
+// open span, drawn by the span writer when it ends. Every pixel is thus drawn
+// once, left to right, by the writer its run or lone pixel calls for.
+struct RowWriter {
+    Argb* line;         // the row's first pixel; null for a row outside the viewport
     int32_t rowY;
-    int32_t runCount;
-    int32_t coverageCount;
     int32_t spanStart;  // the open span's first column
     int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
-    int32_t spanStop;   // the column at which it is full
     Argb colour;
+    CoverageRunWriter runWriter;
+    CoverageSpanWriter spanWriter;
 };
 
 static const int32_t NO_SPAN = -2147483647 - 1;
 
-static inline void CloseSpan(RowEntries& row) {
-    if (row.spanEnd != NO_SPAN) row.runs[row.runCount - 1].value = RUN_SPAN | (uint32_t)(row.spanEnd - row.spanStart) << 8;
+// The open span's coverage bytes.
+static uint8_t spanCoverage[MAX_RUN_LENGTH];
+
+static inline void CloseSpan(RowWriter& row) {
+    if (row.spanEnd == NO_SPAN) return;
+    row.spanWriter(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, spanCoverage);
     row.spanEnd = NO_SPAN;
 }
 
-static inline void FlushRow(RowEntries& row) {
+static inline void EnterRow(RowWriter& row, int32_t y) {
     CloseSpan(row);
-    RenderCoverageRow(row.runs, row.runCount, row.coverages, row.rowY, row.colour);
-    row.runCount = 0;
-    row.coverageCount = 0;
-}
-
-// Draws the row held (if any) before the entries of row y.
-static inline void EnterRow(RowEntries& row, int32_t y) {
-    if (row.runCount) FlushRow(row);
     row.rowY = y;
+    row.line = (uint32_t)y < (uint32_t)canvas.viewHeight ? (Argb*)canvas.rowTable[y] : nullptr;
 }
 
-// A lone pixel of a visible row, most entries by far: it joins the span that
-// ends just left of it, so that a wave's edge pixels reach the writers as one
-// span. Lone pixels are what the pixel writer draws, one by one, and the span
-// writer draws each exactly so.
-static inline void AddPixel(RowEntries& row, int32_t x, uint32_t coverage) {
+// A lone pixel of a visible row, most pixels the sweep draws by far: it joins
+// the span that ends just left of it, up to 4095 pixels.
+static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
     if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
-    if (x == row.spanEnd && x != row.spanStop) {
+    if (x == row.spanEnd && x - row.spanStart < MAX_RUN_LENGTH) {
+        spanCoverage[x - row.spanStart] = (uint8_t)coverage;
         row.spanEnd++;
-    } else {
-        CloseSpan(row);
-        // The flush cannot happen with the capacity below; stay safe. A span
-        // ends where the coverage bytes would run out.
-        if ((uint32_t)row.runCount == row.capacity || (uint32_t)row.coverageCount == row.capacity) FlushRow(row);
-        uint32_t room = row.capacity - (uint32_t)row.coverageCount;
-        row.runs[row.runCount].start = x;
-        row.runCount++;
-        row.spanStart = x;
-        row.spanEnd = x + 1;
-        row.spanStop = x + (room < (uint32_t)MAX_RUN_LENGTH ? (int32_t)room : MAX_RUN_LENGTH);
+        return;
     }
-    row.coverages[row.coverageCount++] = (uint8_t)coverage;
+    CloseSpan(row);
+    row.spanStart = x;
+    row.spanEnd = x + 1;
+    spanCoverage[0] = (uint8_t)coverage;
 }
 
-// Appends a run to a visible row. Runs are cut to the viewport columns here
-// and split below 4096 pixels, so that a polygon of any width fits the packed
-// length; no piece is left one pixel long, since a single pixel would take
-// the pixel writer. A run cut to one pixel is a lone pixel.
-static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage) {
+// A run of a visible row. Runs are cut to the viewport columns here and split
+// below 4096 pixels, so that a polygon of any width fits the run writer's
+// count; no piece is left one pixel long, since a single pixel takes the
+// pixel writer's rule. A run cut to one pixel is a lone pixel.
+static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
     if (x < 0) x = 0;
@@ -624,10 +602,7 @@ static void AddRun(RowEntries& row, int32_t x, int32_t n, uint32_t coverage) {
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
-        if ((uint32_t)row.runCount == row.capacity) FlushRow(row);  // cannot happen with the capacity below; stay safe
-        row.runs[row.runCount].start = x;
-        row.runs[row.runCount].value = (uint32_t)piece << 8 | coverage;
-        row.runCount++;
+        row.runWriter(row.line + x, row.colour, piece, coverage);
         x += piece;
         n -= piece;
         if (n == 0) break;
@@ -638,23 +613,7 @@ void SweepCells(Argb colour) {
     PolygonRasterizer& r = rasterizer;
     const Cell* cell = FinishCells();
     if (!cell || !canvas.viewFirstPixel) return;
-
-    CoverageRow& buffer = r.row;
-    uint32_t needed = (uint32_t)((int64_t)r.maxColumn - r.minColumn + 2);
-    if (buffer.capacity < needed) {
-        // The coverage bytes lie behind the entries: a row holds no more lone
-        // pixels than entries.
-        uint32_t capacity = buffer.capacity;
-        while (capacity < needed) capacity += COVERAGE_RUNS_STEP;
-        CoverageRun* runs = (CoverageRun*)AlignedAlloc16(capacity * (uint32_t)(sizeof(CoverageRun) + 1), 0);
-        if (!runs) return;
-        AlignedFree(buffer.runs);
-        buffer.runs = runs;
-        buffer.coverages = (uint8_t*)(runs + capacity);
-        buffer.capacity = capacity;
-    }
-    RowEntries row = {buffer.runs, buffer.coverages, buffer.capacity, 32767, 0, 0, 0, NO_SPAN, 0, colour};
-    const uint32_t height = (uint32_t)canvas.viewHeight;
+    RowWriter row = {nullptr, 32767, 0, NO_SPAN, colour, coverageWriters.runWriter, coverageWriters.spanWriter};
 
     // Covers of a closed polygon add up to zero along every row, so the sum
     // runs on from row to row without a reset. Cells of one key follow one
@@ -670,59 +629,21 @@ void SweepCells(Argb colour) {
         }
         coverSum += cover;
         if (y != row.rowY) EnterRow(row, y);
-        const int visible = (uint32_t)y < height;
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a && visible) AddPixel(row, x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddPixel(row, x, (uint32_t)r.gamma[a]);
             x++;
         }
         if (cell->column > x) {  // never past the last cell: the end's column is the least
             uint32_t a = FoldCoverage(coverSum);
-            if (a && visible) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
         }
     }
-    if (row.runCount) FlushRow(row);
-}
-
-static void RenderCoverageRow(const CoverageRun* runs, int32_t count, const uint8_t* coverage, int32_t rowY,
-                              Argb colour) {
-    if ((uint32_t)rowY >= (uint32_t)canvas.viewHeight) return;
-    uint8_t* line = canvas.rowTable[rowY];
-    int32_t maxX = canvas.viewMaxX;
-    CoveragePixelWriter pixelWriter = coverageWriters.pixelWriter;
-    CoverageRunWriter runWriter = coverageWriters.runWriter;
-    CoverageSpanWriter spanWriter = coverageWriters.spanWriter;
-    for (int32_t i = 0; i < count; i++) {
-        int32_t x = runs[i].start;
-        uint32_t value = runs[i].value;
-        int32_t n = (int32_t)(value >> 8 & 4095);
-        if (value & RUN_SPAN) {  // placed inside the viewport by AddPixel
-            spanWriter((Argb*)line + x, colour, n, coverage);
-            coverage += n;
-            continue;
-        }
-        uint32_t c = value & 255;
-        int32_t last = x + n - 1;
-        if (x > maxX || last < 0) continue;
-        if (x < 0) {
-            n = last + 1;
-            x = 0;
-        }
-        if (last > maxX) n = maxX - x + 1;
-        Argb* first = (Argb*)line + x;
-        if (n == 1)
-            pixelWriter(first, colour, c);
-        else
-            runWriter(first, colour, n, c);
-    }
+    CloseSpan(row);
 }
 
 void FreeRasterizerBuffers() {
     PolygonRasterizer& r = rasterizer;
-    AlignedFree(r.row.runs);
-    r.row.runs = nullptr;
-    r.row.coverages = nullptr;
-    r.row.capacity = 0;
     AlignedFree(r.sortedCells);
     r.sortedCells = nullptr;
     r.sortedCapacity = 0;

@@ -16,28 +16,13 @@ struct Cell {
     int32_t area;
 };
 
-// A run of equal coverage (coverage in bits 0-7, length in bits 8-19), or
-// with bit 31 set a span of lone pixels, each with its own coverage byte.
-struct CoverageRun {
-    int32_t start;
-    uint32_t value;
-};
-
-// Room for one row's entries and, behind them, its spans' coverage bytes.
-struct CoverageRow {
-    uint32_t capacity;
-    CoverageRun* runs;
-    uint8_t* coverages;
-};
-
 typedef int32_t CoverageGamma[256];
 
 const uint32_t CELLS_PER_BLOCK = 4096;
 const uint32_t MAX_CELL_BLOCKS = 1024;
 const uint32_t BLOCK_TABLE_STEP = 512;
 const uint32_t SORTED_CELLS_STEP = 16384;
-const uint32_t COVERAGE_RUNS_STEP = 1280;
-const int32_t MAX_RUN_LENGTH = 4095;
+const int32_t MAX_RUN_LENGTH = 4095;  // pixels per run or span handed to a writer
 // After the last sorted cell: no cell has its key (rows stay near the
 // viewport), and its column is below every cell's.
 const Cell SORTED_CELLS_END = {-32768, -32768, 0x7FFFFFFF, 0, 0};
@@ -59,7 +44,6 @@ struct PolygonRasterizer {
     int32_t subpathOpen = 0;
     int32_t accumulating = 1;
     int32_t outOfMemory = 0;  // an array could not grow: the polygon is skipped
-    CoverageRow row = {0, nullptr, nullptr};
     // Coverage 0..255 through the gamma curve the fill draws with.
     CoverageGamma gamma = {
         0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,
@@ -89,5 +73,5 @@ void AddEdgeTo(int32_t x, int32_t y);
 // holds no cells (or could not be stored).
 const Cell* FinishCells();
 void SweepCells(Argb colour);
-// Program exit: the run array, the sorted cells, every block, the block table.
+// Program exit: the sorted cells, every block, the block table.
 void FreeRasterizerBuffers();

@@ -266,7 +266,7 @@ TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
 
 // Runs in a fresh process whose n-th counted allocation is refused: after the
 // canvas's row table come the point array, the block table, the first block,
-// the sorted cells and the run array, in the order a first fill asks for them. The fill must report "Out of memory"
+// and the sorted cells, in the order a first fill asks for them. The fill must report "Out of memory"
 // once, draw nothing of that polygon, and leave the next polygon whole.
 static int FillAfterRefusal() {
     ResetFakePlatform();
@@ -290,7 +290,7 @@ static int FillAfterRefusal() {
 TEST(PolygonFillMemory, EachRefusedArrayLosesOnlyItsPolygon) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static char setting[64];
-    for (int n = 1; n <= 5; n++) {
+    for (int n = 1; n <= 4; n++) {
         snprintf(setting, sizeof setting, "UNDAREL_FAIL_ALLOC=%d", n + 1);
         putenv(setting);
         EXPECT_EXIT(exit(FillAfterRefusal()), ::testing::ExitedWithCode(0), "refused") << "allocation " << n;
