@@ -102,25 +102,15 @@ static inline void WalkToRecord(const EdgeWalk& w) {
     r.cellCount = w.count;
 }
 
-// Stores the current cell, inline at every cell change; a new block only
-// every 4096 cells.
-static inline void StoreCurrentCell(EdgeWalk& w) {
-    if ((w.count & (CELLS_PER_BLOCK - 1)) == 0) {
-        if (!TakeBlock()) return;
-        w.next = rasterizer.nextCell;
-    }
-    *w.next++ = w.current;
-    w.count++;
-}
-
 static inline int32_t CellKey(int32_t column, int32_t row) {
     return (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
 }
 
-// A cell the walk is done with as soon as it begins: within one row or one
-// column an edge's inner pixels each take a single piece, so their cells are
-// stored in one go (none when the piece adds nothing, as a current cell left
-// empty is not stored), and the walk goes on with a fresh cell after them.
+// Stores a cell unless it adds nothing, inline at every cell change; a new
+// block only every 4096 cells. The current cell goes here when the walk
+// leaves it; so do the cells an edge is done with as soon as it begins: within
+// one row or one column its inner pixels each take a single piece, stored in
+// one go, and the walk goes on with a fresh cell after them.
 static inline void StoreCell(EdgeWalk& w, int32_t column, int32_t row, int32_t cover, int32_t area) {
     if (cover == 0 && area == 0) return;
     if ((w.count & (CELLS_PER_BLOCK - 1)) == 0) {
@@ -143,14 +133,9 @@ static inline void StartFreshCell(EdgeWalk& w, int32_t column, int32_t row) {
 // SetCurrentCell, inline in the edge walks, which call it at every pixel.
 static inline void MoveToCell(EdgeWalk& w, int32_t column, int32_t row) {
     Cell& current = w.current;
-    int32_t key = CellKey(column, row);
-    if (key == current.key) return;
-    if (current.cover != 0 || current.area != 0) StoreCurrentCell(w);
-    current.column = (int16_t)column;
-    current.row = (int16_t)row;
-    current.key = key;
-    current.cover = 0;
-    current.area = 0;
+    if (CellKey(column, row) == current.key) return;
+    StoreCell(w, current.column, current.row, current.cover, current.area);
+    StartFreshCell(w, column, row);
 }
 
 
@@ -433,15 +418,20 @@ static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x8000000
 
 // Consecutive cells mostly share a bucket: the bucket at hand is counted and
 // filled in registers, its table entry written only when the bucket changes.
+// The stored cells in block b (all blocks but the last are full).
+static inline uint32_t CellsInBlock(uint32_t b) {
+    uint32_t left = rasterizer.cellCount - b * CELLS_PER_BLOCK;
+    return left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
+}
+
 static void CountCellsPerBucket(uint32_t* low, uint32_t* high) {
     const PolygonRasterizer& r = rasterizer;
     uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
     *low = 65535;
     *high = 0;
-    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
-        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+    for (uint32_t b = 0; b * CELLS_PER_BLOCK < r.cellCount; b++) {
         const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++, index++) {
+        for (uint32_t i = 0, n = CellsInBlock(b); i < n; i++) {
             uint32_t next = BiasedKey(block[i].key) >> 16;
             if (next != bucket) {
                 bucketCounts[bucket] += run;
@@ -464,10 +454,9 @@ static void PlaceCellsInBuckets(Cell* sorted) {
     const PolygonRasterizer& r = rasterizer;
     uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16;
     uint32_t place = bucketCounts[bucket];
-    for (uint32_t index = 0, b = 0; index < r.cellCount; b++) {
-        uint32_t n = r.cellCount - index < CELLS_PER_BLOCK ? r.cellCount - index : CELLS_PER_BLOCK;
+    for (uint32_t b = 0; b * CELLS_PER_BLOCK < r.cellCount; b++) {
         const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0; i < n; i++, index++) {
+        for (uint32_t i = 0, n = CellsInBlock(b); i < n; i++) {
             uint32_t next = BiasedKey(block[i].key) >> 16;
             if (next != bucket) {
                 bucketCounts[bucket] = place;
@@ -487,11 +476,9 @@ const Cell* FinishCells() {
         r.subpathOpen = 0;
     }
     if (!r.accumulating) return r.cellCount && !r.outOfMemory ? r.sortedCells : nullptr;
-    if (r.current.cover != 0 || r.current.area != 0) {
-        EdgeWalk w = WalkFromRecord();
-        StoreCurrentCell(w);
-        WalkToRecord(w);
-    }
+    EdgeWalk w = WalkFromRecord();
+    StoreCell(w, r.current.column, r.current.row, r.current.cover, r.current.area);
+    WalkToRecord(w);
     r.accumulating = 0;
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
