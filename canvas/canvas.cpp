@@ -105,6 +105,33 @@ int CreateCanvas() {
 }
 
 int32_t canvasUnchanged = 0;
+const uint8_t* changedViewRows = nullptr;
+
+// Changed rows as bands: rows apart by no more than this go in one band, and
+// past the last band the rest go in it too.
+static const int32_t ROWS_MERGED_ACROSS = 16;
+static const int MAX_ROW_BANDS = 64;
+static int32_t rowBands[2 * MAX_ROW_BANDS];
+
+static void BlitChangedRows(const uint8_t* changed) {
+    const CanvasViewport& v = canvas.viewport;
+    int bands = 0;
+    int32_t y = 0;
+    while (y < canvas.viewHeight) {
+        if (!changed[y]) {
+            y++;
+            continue;
+        }
+        int32_t first = y, last = y;
+        for (y++; y < canvas.viewHeight && (y - last <= ROWS_MERGED_ACROSS || bands == MAX_ROW_BANDS - 1); y++)
+            if (changed[y]) last = y;
+        rowBands[2 * bands] = v.top + first;
+        rowBands[2 * bands + 1] = last - first + 1;
+        bands++;
+        y = last + 1;
+    }
+    if (bands) BlitRowsToWindow(v.left, canvas.viewWidth, rowBands, bands);
+}
 
 void PresentFrame() {
     PlatformSafePoint();
@@ -113,9 +140,15 @@ void PresentFrame() {
         PaceFrame();
         BeginFrame();
     }
+    const uint8_t* changed = changedViewRows;
+    changedViewRows = nullptr;
     if (canvasUnchanged)
         canvasUnchanged = 0;
-    else if (canvas.matchesScreen && canvas.viewWidth > 0 && canvas.viewHeight > 0)
+    else if (!canvas.matchesScreen || canvas.viewWidth <= 0 || canvas.viewHeight <= 0)
+        return;
+    else if (changed)
+        BlitChangedRows(changed);
+    else
         BlitToWindow(canvas.viewport.left, canvas.viewport.top, canvas.viewWidth, canvas.viewHeight);
 }
 

@@ -47,6 +47,10 @@ void ResetViewport();
 // Set by the drawing when a frame left the canvas as it was: PresentFrame then
 // only paces (the window still holds the picture for a repaint) and clears it.
 extern int32_t canvasUnchanged;
+// Set by the drawing like canvasUnchanged, for one frame: the viewport rows
+// that may differ from the last frame presented are non-zero, and PresentFrame
+// copies only those to the window. Null: the whole viewport.
+extern const uint8_t* changedViewRows;
 
 // Paces the frame (when pacing is on) and copies the viewport to the window.
 void PresentFrame();

@@ -136,6 +136,10 @@ void BlitToWindow(int x, int y, int width, int height) {
         SdlPresent((const uint8_t*)canvas.pixels, x, y, width, height);
 }
 
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
+}
+
 // The Windows program shows the text in a box and ends; here it goes to the
 // standard error, and the run ends with 1.
 void ReportRuntimeError(const wchar_t* text) {

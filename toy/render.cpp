@@ -6,6 +6,7 @@
 // multiply pass darkens only the pixels that no band overwrites that way.
 #include "toy/toy.h"
 #include <math.h>
+#include <string.h>
 #include "base/memory.h"
 #include "canvas/canvas.h"
 #include "canvas/disc.h"
@@ -272,16 +273,22 @@ struct RestRecord {
     uint32_t* keys;        // per mass: the bits of its dot y and radius
     Argb* colors;          // rowColors, rows + 1
     Argb* showing;         // the showing pixels after the last frame drawn
+    uint8_t* stringChanged;  // per string: a key of it differs from the last frame's
+    int32_t* hulls;        // per string: the first and last row it may draw in
+    uint8_t* changedRows;  // per viewport row: it may differ from the last frame
     uint32_t keyCapacity;  // masses
     uint32_t colorCapacity;
     uint32_t showingCapacity;
+    uint32_t rowCapacity;  // viewport rows
     int32_t columns, rows, topRowY, showDots, helpVisible;
     const BitmapFont* font;
     const Argb* pixels;
     CanvasViewport viewport;
     int32_t width, height;
     int32_t valid;         // the keys above are the last frame's
+    int32_t layoutSame;    // all but the keys are as in the last frame
     int32_t showingKept;   // `showing` holds the last frame's showing pixels
+    int32_t hullsKept;     // `hulls` holds the last frame's rows
     int32_t atRest;        // the last frame drawn left the canvas as it was
 };
 
@@ -294,31 +301,37 @@ static void CountRect(ViewRect r) { showingCount += (uint32_t)(r.right - r.left 
 static int SameCommands() {
     const WaveField& f = waveField;
     uint32_t masses = (uint32_t)((int64_t)f.rows * f.columns);
+    rest.layoutSame = 0;
     if (!rest.keys || masses > rest.keyCapacity || (uint32_t)f.rows + 1 > rest.colorCapacity || !f.rowColors)
         return 0;
-    int same = rest.valid && rest.columns == f.columns && rest.rows == f.rows && rest.topRowY == f.topRowY &&
+    int layout = rest.valid && rest.columns == f.columns && rest.rows == f.rows && rest.topRowY == f.topRowY &&
                rest.showDots == f.showDots && rest.helpVisible == toyState.helpVisible && rest.font == toyState.helpFont &&
                rest.pixels == canvas.pixels && rest.width == canvas.width && rest.height == canvas.height &&
                rest.viewport.left == canvas.viewport.left && rest.viewport.top == canvas.viewport.top &&
                rest.viewport.right == canvas.viewport.right && rest.viewport.bottom == canvas.viewport.bottom;
     for (int i = 0; i <= f.rows; i++) {
-        same &= rest.colors[i] == f.rowColors[i];
+        layout &= rest.colors[i] == f.rowColors[i];
         rest.colors[i] = f.rowColors[i];
     }
+    int same = layout;
     uint32_t* key = rest.keys;
     for (int r = 0; r < f.rows; r++) {
         const float* h = StringHeights(r);
         float restY = (float)RestY(r);
+        int sameString = 1;
         for (int c = 0; c < f.columns; c++, key += 2) {
             union { float f; uint32_t u; } y, radius;
             float d = HEIGHT_SCALE * h[c];
             y.f = restY - d;
             radius.f = fabsf(d * 0.01f) + 0.5f;
-            same &= key[0] == y.u && key[1] == radius.u;
+            sameString &= key[0] == y.u && key[1] == radius.u;
             key[0] = y.u;
             key[1] = radius.u;
         }
+        rest.stringChanged[r] = (uint8_t)!sameString;
+        same &= sameString;
     }
+    rest.layoutSame = layout;
     rest.columns = f.columns;
     rest.rows = f.rows;
     rest.topRowY = f.topRowY;
@@ -340,9 +353,14 @@ static int showingSame;
 static void KeepRect(ViewRect r) {
     for (int y = r.top; y <= r.bottom; y++) {
         const Argb* p = (const Argb*)canvas.rowTable[y] + r.left;
+        uint32_t differ = 0;
         for (int x = 0; x <= r.right - r.left; x++, showingCursor++) {
-            showingSame &= *showingCursor == p[x];
+            differ |= *showingCursor ^ p[x];
             *showingCursor = p[x];
+        }
+        if (differ) {
+            showingSame = 0;
+            if ((uint32_t)y < rest.rowCapacity) rest.changedRows[y] = 1;
         }
     }
 }
@@ -357,29 +375,107 @@ static int KeepShowing() {
     return 1;
 }
 
+// --- The rows a frame changed ---
+// Beside the showing pixels, every pixel is stored exactly by a later write,
+// so it follows from the commands alone. For a plain band, its string's
+// outline and dots reach only the rows between the outline's highest and
+// lowest points and the dots' extent: above them the band draws nothing;
+// below them, down to its cut, it is one run at full coverage between its
+// sides (which are showing pixels); below its cut the next band stores its
+// exact colour whatever the cut (see SpanCut). The top band's cut follows the
+// first string within the same rows. So a pixel that is not showing can change
+// only in the rows of a string whose keys changed, this frame's or the last
+// frame's, or anything between them; the showing pixels are compared.
+
+static const int32_t ALL_ROWS_FIRST = -2147483647 - 1, ALL_ROWS_LAST = 2147483647;
+
+// The rows string r may draw in: those of its outline points with margins
+// beyond the cuts' (a cell may lie one row past a point's rounded row, and a
+// cut two rows below), and of its dots (a disc reaches at most its radius plus
+// a half past its centre row). All rows when the band is not plain.
+static void StringRows(int r, int32_t* first, int32_t* last) {
+    const WaveField& f = waveField;
+    const float* h = StringHeights(r);
+    float restY = (float)RestY(r);
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (int c = 0; c < f.columns; c++) {
+        float y = StringY(h, c, restY);
+        if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) {
+            *first = ALL_ROWS_FIRST;
+            *last = ALL_ROWS_LAST;
+            return;
+        }
+        int64_t row = PointRow(y);
+        if (row - 2 < top) top = row - 2;
+        if (row + 3 > bottom) bottom = row + 3;
+        if (!f.showDots) continue;
+        float d = HEIGHT_SCALE * h[c];
+        float dotY = restY - d;
+        if (!(dotY > -1.0e6f)) dotY = -1.0e6f;
+        if (dotY > 1.0e6f) dotY = 1.0e6f;
+        float radius = fabsf(d * 0.01f) + 0.5f;
+        if (!(radius < 16777216.0f)) radius = 16777216.0f;
+        int64_t reach = (int64_t)radius + 2;
+        if ((int64_t)(int32_t)dotY - reach < top) top = (int64_t)(int32_t)dotY - reach;
+        if ((int64_t)(int32_t)dotY + reach > bottom) bottom = (int64_t)(int32_t)dotY + reach;
+    }
+    *first = top < -1 ? -1 : (int32_t)top;
+    *last = bottom > canvas.viewHeight ? canvas.viewHeight : (int32_t)bottom;
+}
+
+static void MarkRows(int64_t first, int64_t last) {
+    if (first < 0) first = 0;
+    if (last > (int64_t)canvas.viewHeight - 1) last = (int64_t)canvas.viewHeight - 1;
+    if (first <= last) memset(rest.changedRows + first, 1, (size_t)(last - first + 1));
+}
+
+// With `tracking`, marks the rows of every string that changed, from this
+// frame's rows and the last frame's; keeps this frame's rows either way.
+static void MarkStringRows(int tracking) {
+    for (int r = 0; r < waveField.rows; r++) {
+        if (tracking && !rest.stringChanged[r]) continue;
+        int32_t* hull = rest.hulls + 2 * r;
+        int32_t first, last;
+        StringRows(r, &first, &last);
+        if (tracking) MarkRows(first < hull[0] ? first : hull[0], last > hull[1] ? last : hull[1]);
+        hull[0] = first;
+        hull[1] = last;
+    }
+    rest.hullsKept = 1;
+}
+
 void AllocateRestRecord() {
     FreeRestRecord();
     const WaveField& f = waveField;
     uint32_t masses = (uint32_t)((int64_t)f.rows * f.columns);
     showingCount = 0;
     ForEachShowingRect(CountRect);  // as many as the field at rest shows
+    uint32_t viewRows = canvas.viewHeight > 0 ? (uint32_t)canvas.viewHeight : 0u;
     // Without room nothing is skipped; the toy runs as it would without this.
     rest.keys = (uint32_t*)AlignedAlloc16(masses * 8u + 16u, 0);
     rest.colors = (Argb*)AlignedAlloc16(((uint32_t)f.rows + 1u) * 4u, 0);
     rest.showing = (Argb*)AlignedAlloc16(showingCount * 4u + 16u, 0);
-    if (!rest.keys || !rest.colors || !rest.showing) {
+    rest.stringChanged = (uint8_t*)AlignedAlloc16((uint32_t)f.rows + 16u, 0);
+    rest.hulls = (int32_t*)AlignedAlloc16((uint32_t)f.rows * 8u + 16u, 0);
+    rest.changedRows = (uint8_t*)AlignedAlloc16(viewRows + 16u, 0);
+    if (!rest.keys || !rest.colors || !rest.showing || !rest.stringChanged || !rest.hulls || !rest.changedRows) {
         FreeRestRecord();
         return;
     }
     rest.keyCapacity = masses;
     rest.colorCapacity = (uint32_t)f.rows + 1u;
     rest.showingCapacity = showingCount;
+    rest.rowCapacity = viewRows;
 }
 
 void FreeRestRecord() {
     AlignedFree(rest.keys);
     AlignedFree(rest.colors);
     AlignedFree(rest.showing);
+    AlignedFree(rest.stringChanged);
+    AlignedFree(rest.hulls);
+    if (changedViewRows == rest.changedRows) changedViewRows = nullptr;
+    AlignedFree(rest.changedRows);
     rest = RestRecord{};
 }
 
@@ -390,15 +486,14 @@ int RenderToyFrame() {
     DarkenWhatShows();
     DrawMovedField();
     if (toyState.helpVisible) DrawHelpPanel();
-    if (!same) {
-        rest.showingKept = 0;
-        rest.atRest = 0;
-    } else if (!rest.showingKept) {
-        rest.showingKept = KeepShowing();
-        rest.atRest = 0;
-    } else {
-        rest.showingKept = KeepShowing();
-        rest.atRest = rest.showingKept && showingSame;
-    }
+    // Rows are told apart when the last frame left its showing pixels and its
+    // strings' rows here, and nothing but the strings has changed since.
+    int kept = rest.showingKept;
+    int tracking = kept && rest.hullsKept && rest.layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
+    if (tracking) memset(rest.changedRows, 0, (size_t)canvas.viewHeight);
+    rest.showingKept = KeepShowing();
+    rest.atRest = same && kept && rest.showingKept && showingSame;
+    if (rest.keys && (uint32_t)waveField.rows < rest.colorCapacity) MarkStringRows(tracking);
+    changedViewRows = tracking && rest.showingKept ? rest.changedRows : nullptr;
     return 1;
 }

@@ -77,3 +77,7 @@ void BlitToWindow(int x, int y, int width, int height) {
     }
     ShowPicture(WindowLeft(), WindowTop(), x, y, width, height);
 }
+
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
+}

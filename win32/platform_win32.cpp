@@ -110,3 +110,35 @@ void BlitToWindow(int x, int y, int width, int height) {
     // may never reach the screen. A no-op message costs nothing on Windows.
     if (!OnWindowThread()) PostMessageW(mainWindow, WM_NULL, 0, 0);
 }
+
+// One copy through a clip region of the bands: each copy to a window costs
+// Wine a round trip to its server, more than copying the rows in between. The
+// region goes on a DC of its own, so that a repaint on the window's thread
+// through windowDC meanwhile is never clipped by it.
+static const int MAX_BLIT_BANDS = 64;
+static struct {
+    RGNDATAHEADER header;
+    RECT rects[MAX_BLIT_BANDS];
+} blitRegion;
+
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    if (!canvas.memoryDC || !windowDC || count <= 0) return;
+    if (count > MAX_BLIT_BANDS) count = MAX_BLIT_BANDS;
+    int top = rows[0], bottom = rows[2 * count - 2] + rows[2 * count - 1];
+    for (int i = 0; i < count; i++)
+        blitRegion.rects[i] = {x, rows[2 * i], x + width, rows[2 * i] + rows[2 * i + 1]};
+    blitRegion.header = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, (DWORD)count, (DWORD)(count * sizeof(RECT)),
+                         {x, top, x + width, bottom}};
+    HRGN region = ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + count * sizeof(RECT), (const RGNDATA*)&blitRegion);
+    HDC dc = region ? GetDC(mainWindow) : nullptr;
+    if (!dc) {
+        if (region) DeleteObject(region);
+        BlitToWindow(x, top, width, bottom - top);
+        return;
+    }
+    SelectClipRgn(dc, region);
+    BitBlt(dc, x, top, width, bottom - top, (HDC)canvas.memoryDC, x, top, SRCCOPY);
+    ReleaseDC(mainWindow, dc);
+    DeleteObject(region);
+    if (!OnWindowThread()) PostMessageW(mainWindow, WM_NULL, 0, 0);
+}

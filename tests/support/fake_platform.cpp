@@ -72,6 +72,11 @@ void BlitToWindow(int x, int y, int width, int height) {
     fakePlatform.lastBlit[1] = y;
     fakePlatform.lastBlit[2] = width;
     fakePlatform.lastBlit[3] = height;
+    if (fakePlatform.onBlit) fakePlatform.onBlit(x, y, width, height);
+}
+
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
 }
 
 void ReportRuntimeError(const wchar_t* text) {

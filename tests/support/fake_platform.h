@@ -24,6 +24,7 @@ struct FakePlatform {
     int directDrawReleased = 0;
     int blits = 0;
     int lastBlit[4] = {0, 0, 0, 0};
+    void (*onBlit)(int x, int y, int width, int height) = nullptr;  // runs in each copy to the window
     int windowRaises = 0;
     int runtimeErrors = 0;
     std::wstring lastRuntimeError;

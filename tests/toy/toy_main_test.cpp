@@ -165,9 +165,9 @@ TEST_F(ToyMainTest, ScreensWithoutStringsStillRunAndEnd) {
     toyState.brushActive = 1;
     ToyMain();
     EXPECT_EQ(FramesPresented(), 5);
-    // Without strings the picture stands still from the start: the first
-    // frames are copied to the window, the ones after it only paced.
-    EXPECT_EQ(fakePlatform.blits, 1 + 3);
+    // Without strings the picture stands still from the start: the intro and
+    // the first frame are copied to the window, the frames after it only paced.
+    EXPECT_EQ(fakePlatform.blits, 1 + 1);
     EXPECT_EQ(waveField.rows, 0);
     EXPECT_EQ(fakePlatform.runtimeErrors, 0);
 }

@@ -6,6 +6,9 @@
 #include <string.h>
 #include <random>
 #include <vector>
+#include "base/pacer.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_canvas.h"
 #include "tests/toy/frame_reference.h"
 
 namespace {
@@ -185,15 +188,64 @@ TEST_F(WholeFrame, SkippedFramesShowWhatDrawnFramesShow) {
                 if (drew && skippedInARow == 0 && drawnAfterChange == frame) drawnAfterChange++;
             }
             // A change is drawn, and so is the frame after it, whose canvas is
-            // compared with the change's before anything is skipped; from the
-            // noise, until the darkened pixels settle.
-            if (phase == UNTOUCHED) {
-                EXPECT_GE(drawnAfterChange, 3) << s.name;
-            } else if (waveField.rows > 0 || (phase != TOUCH && phase != TOUCH_AGAIN)) {  // no strings: touches change nothing
+            // compared with the change's before anything is skipped.
+            if (waveField.rows > 0 || (phase != TOUCH && phase != TOUCH_AGAIN)) {  // no strings: touches change nothing
                 EXPECT_GE(drawnAfterChange, 2) << s.name << ", phase " << phase;
             }
         }
         EXPECT_TRUE(GuardsIntact()) << s.name;
+        FreeRestRecord();
+    }
+}
+
+// What the window shows: a picture that only PresentFrame's copies change,
+// against the canvas after every frame. A frame copies only the rows that may
+// have changed (those of the strings that moved, this frame's and the last
+// frame's, and those where a showing pixel changed), so any row left out
+// wrongly shows here, in every scene and through touches, pushes, help, dots
+// and colours.
+std::vector<Argb> window;
+int64_t rowsCopied;
+
+void CopyToWindow(int x, int y, int width, int height) {
+    for (int j = y; j < y + height; j++)
+        for (int i = x; i < x + width; i++) window[(size_t)j * canvas.width + i] = CanvasPixel(i, j);
+    rowsCopied += height;
+}
+
+TEST_F(WholeFrame, WindowShowsEveryFrameThoughOnlyChangedRowsAreCopied) {
+    for (const Scene& s : SCENES) {
+        SetUpScene(s);
+        FillWithNoise(4242u + (unsigned)s.height);
+        AllocateRestRecord();
+        framePacer.enabled = 0;
+        // The window holds the canvas as it was (the intro's last picture).
+        window.assign((size_t)canvas.width * canvas.height, 0);
+        for (int y = 0; y < canvas.height; y++)
+            for (int x = 0; x < canvas.width; x++) window[(size_t)y * canvas.width + x] = CanvasPixel(x, y);
+        fakePlatform.onBlit = CopyToWindow;
+        rowsCopied = 0;
+        const int frames = 120;
+        const CanvasViewport v = canvas.viewport;
+        for (int frame = 0; frame < frames; frame++) {
+            MoveBrush(s, frame, 60);
+            if (s.push && frame == 33) Push(s.push);
+            if (frame == 70 || frame == 75) toyState.helpVisible = !toyState.helpVisible;
+            if (frame == 85) waveField.showDots = !waveField.showDots;
+            if (frame == 95 && waveField.rowColors)
+                BuildRowColors(COLOR_SCHEMES[(s.scheme + 1) % 3].first, COLOR_SCHEMES[(s.scheme + 1) % 3].last);
+            ToyFrame();
+            PresentFrame();
+            for (int y = v.top; y <= v.bottom; y++)
+                for (int x = v.left; x <= v.right; x++)
+                    ASSERT_EQ(window[(size_t)y * canvas.width + x], CanvasPixel(x, y))
+                        << s.name << ", frame " << frame << ": at (" << x << ", " << y << ")";
+        }
+        // The rows were told apart, not copied whole every frame.
+        if (waveField.rows > 1) {
+            EXPECT_LT(rowsCopied, (int64_t)frames * canvas.viewHeight) << s.name;
+        }
+        fakePlatform.onBlit = nullptr;
         FreeRestRecord();
     }
 }

@@ -214,6 +214,31 @@ TEST_F(ShellWindow, BlitToWindowCopiesOnlyItsRectangle) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Bands of rows go in one copy; the rows between them and the columns beside
+// them stay as they were, and windowDC is left unclipped for a repaint.
+TEST_F(ShellWindow, BlitRowsToWindowCopiesOnlyItsBands) {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    windowDC = GetDC(window);
+    ASSERT_EQ(CreateBackBuffer(), 1);
+    for (int i = 0; i < 64 * 48; i++) canvas.pixels[i] = 0xFF123456u;
+    RECT all = {0, 0, 64, 48};
+    FillRect(windowDC, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    const int32_t bands[] = {2, 3, 10, 1, 30, 18};
+    BlitRowsToWindow(8, 40, bands, 3);
+    GdiFlush();
+    int wrong = 0;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            bool rows = (y >= 2 && y < 5) || y == 10 || y >= 30;
+            bool inside = rows && x >= 8 && x < 48;
+            if (GetPixel(windowDC, x, y) != (inside ? RGB(0x12, 0x34, 0x56) : RGB(255, 255, 255))) wrong++;
+        }
+    EXPECT_EQ(wrong, 0);
+    RECT clip;
+    EXPECT_EQ(GetClipBox(windowDC, &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.bottom - clip.top, 48);
+}
+
 TEST_F(ShellWindow, DisplayChangeWithoutABackBufferIsIgnored) {
     ASSERT_EQ(canvas.memoryDC, nullptr);
     EXPECT_EQ(SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600)), 0);
