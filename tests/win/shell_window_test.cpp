@@ -196,13 +196,19 @@ TEST_F(ShellWindow, PaintCopiesTheWholeBackBufferToTheWindow) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(ShellWindow, BlitToWindowCopiesOnlyItsRectangle) {
+// The window shown and painted white, over a back buffer all 0x123456.
+static bool ShowWhiteOverColouredBackBuffer(HWND window) {
     ShowWindow(window, SW_SHOWNOACTIVATE);
     windowDC = GetDC(window);
-    ASSERT_EQ(CreateBackBuffer(), 1);
+    if (CreateBackBuffer() != 1) return false;
     for (int i = 0; i < 64 * 48; i++) canvas.pixels[i] = 0xFF123456u;
     RECT all = {0, 0, 64, 48};
     FillRect(windowDC, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    return true;
+}
+
+TEST_F(ShellWindow, BlitToWindowCopiesOnlyItsRectangle) {
+    ASSERT_TRUE(ShowWhiteOverColouredBackBuffer(window));
     BlitToWindow(8, 4, 16, 8);
     GdiFlush();
     int wrong = 0;
@@ -217,12 +223,7 @@ TEST_F(ShellWindow, BlitToWindowCopiesOnlyItsRectangle) {
 // Bands of rows go in one copy; the rows between them and the columns beside
 // them stay as they were, and windowDC is left unclipped for a repaint.
 TEST_F(ShellWindow, BlitRowsToWindowCopiesOnlyItsBands) {
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    windowDC = GetDC(window);
-    ASSERT_EQ(CreateBackBuffer(), 1);
-    for (int i = 0; i < 64 * 48; i++) canvas.pixels[i] = 0xFF123456u;
-    RECT all = {0, 0, 64, 48};
-    FillRect(windowDC, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ASSERT_TRUE(ShowWhiteOverColouredBackBuffer(window));
     const int32_t bands[] = {2, 3, 10, 1, 30, 18};
     BlitRowsToWindow(8, 40, bands, 3);
     GdiFlush();
