@@ -61,23 +61,43 @@ static void ConvertRow(const uint8_t* from, uint8_t* to, int pixels) {
     }
 }
 
-void BlitToWindow(int x, int y, int width, int height) {
+// Cuts the rectangle to the page's picture; 0 when nothing of it is shown.
+static int ClipToPicture(int& x, int& y, int& width, int& height) {
     const int shownWidth = shellSettings.screenWidth, shownHeight = shellSettings.screenHeight;
-    if (!canvas.pixels || !picture || canvas.width != shownWidth || canvas.height != shownHeight) return;
+    if (!canvas.pixels || !picture || canvas.width != shownWidth || canvas.height != shownHeight) return 0;
     if (x < 0) width += x, x = 0;
     if (y < 0) height += y, y = 0;
     if (width > shownWidth - x) width = shownWidth - x;
     if (height > shownHeight - y) height = shownHeight - y;
-    if (width <= 0 || height <= 0) return;
-    // Whole groups of four from a group boundary: rows are a multiple of 8 long.
+    return width > 0 && height > 0;
+}
+
+// The rows of a clipped rectangle into the picture, in whole groups of four
+// from a group boundary (rows are a multiple of 8 long).
+static void ConvertRows(int x, int y, int width, int height) {
     const int first = x & ~3, count = ((x + width + 3) & ~3) - first;
     for (int row = y; row < y + height; row++) {
         const uint8_t* from = (const uint8_t*)canvas.pixels + ((size_t)(canvas.height - 1 - row) * canvas.width + first) * 4;
-        ConvertRow(from, picture + ((size_t)row * shownWidth + first) * 4, count);
+        ConvertRow(from, picture + ((size_t)row * canvas.width + first) * 4, count);
     }
+}
+
+void BlitToWindow(int x, int y, int width, int height) {
+    if (!ClipToPicture(x, y, width, height)) return;
+    ConvertRows(x, y, width, height);
     ShowPicture(WindowLeft(), WindowTop(), x, y, width, height);
 }
 
+// Only the bands' rows are converted, and the picture is shown once from the
+// first band's top to the last band's bottom: the rows between still hold
+// what they show.
 void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
-    for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
+    if (count <= 0) return;
+    int sx = x, sy = rows[0], sw = width, sh = rows[2 * count - 2] + rows[2 * count - 1] - rows[0];
+    if (!ClipToPicture(sx, sy, sw, sh)) return;
+    for (int i = 0; i < count; i++) {
+        int bx = x, by = rows[2 * i], bw = width, bh = rows[2 * i + 1];
+        if (ClipToPicture(bx, by, bw, bh)) ConvertRows(bx, by, bw, bh);
+    }
+    ShowPicture(WindowLeft(), WindowTop(), sx, sy, sw, sh);
 }
