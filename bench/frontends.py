@@ -93,11 +93,11 @@ def measure(s, argv, env, frame_pattern, seconds, program_pid, extra_pids):
 
 
 def main():
-    native, windows = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    native_build, windows = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
     results = {}
-    with harness.Session(native, 1920, 1080, wine=False) as s:
-        results["native"] = measure(s, [os.path.join(native, "undarel")], {"UNDAREL_TRACE_FRAMES": "1"},
+    with harness.Session(native_build, 1920, 1080, wine=False) as s:
+        results["native"] = measure(s, [os.path.join(native_build, "undarel")], {"UNDAREL_TRACE_FRAMES": "1"},
                                     NATIVE_FRAME, seconds, lambda p: p.pid, lambda: [])
     with harness.Session(windows, 1920, 1080) as s:
         def wine_program(p):

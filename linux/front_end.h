@@ -32,7 +32,11 @@ inline int CanvasOffset(int canvasWidth, int windowWidth) { return canvasWidth /
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize);
 void SdlClose();
 int SdlPrepareSurface();
-void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height);
+// Both Present calls copy `count` bands of rows (a first row and a number of
+// rows each, canvas coordinates, top-down), from column x, `width` wide, of
+// the bottom-up canvas to the window, shifted by the canvas offset, clipped to
+// the window, and show them at once.
+void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult SdlPump();
 void SdlRaise();
 int SdlRefreshRate();
@@ -40,7 +44,7 @@ int SdlRefreshRate();
 int X11Open(unsigned long window, char* error, size_t errorSize);
 void X11Close();
 int X11CreateImage(int width, int height);
-void X11Present(const uint8_t* pixels, int x, int y, int width, int height);
+void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult X11Pump();
 
 // The Windows virtual-key code of an SDL scancode; 0 for keys the toy's

@@ -123,21 +123,23 @@ void ReleaseBackBuffer() {
     canvas.memoryDC = nullptr;
 }
 
-void BlitToWindow(int x, int y, int width, int height) {
-    if (!canvas.pixels) return;
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    if (!canvas.pixels || count <= 0) return;
     if (x < 0) width += x, x = 0;
-    if (y < 0) height += y, y = 0;
     if (x + width > canvas.width) width = canvas.width - x;
-    if (y + height > canvas.height) height = canvas.height - y;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0) return;
     if (frontEnd.foreign)
-        X11Present((const uint8_t*)canvas.pixels, x, y, width, height);
+        X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
     else
-        SdlPresent((const uint8_t*)canvas.pixels, x, y, width, height);
+        SdlPresent((const uint8_t*)canvas.pixels, x, width, rows, count);
 }
 
-void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
-    for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
+void BlitToWindow(int x, int y, int width, int height) {
+    if (y < 0) height += y, y = 0;
+    if (y + height > canvas.height) height = canvas.height - y;
+    if (height <= 0) return;
+    const int32_t band[2] = {y, height};
+    BlitRowsToWindow(x, width, band, 1);
 }
 
 // The Windows program shows the text in a box and ends; here it goes to the

@@ -127,16 +127,16 @@ int SdlPrepareSurface() {
     return window && SDL_GetWindowSurface(window) != nullptr;
 }
 
-// Copies the rectangle (canvas coordinates, top-down) of the bottom-up canvas
-// to the window, shifted by the canvas offset, clipped to the window.
-void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height) {
+static const int MAX_SHOWN_BANDS = 64;
+static SDL_Rect shownBands[MAX_SHOWN_BANDS];
+
+void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || !pixels) return;
     int left = x - frontEnd.offsetX, right = left + width;
     if (left < 0) left = 0;
     if (right > surface->w) right = surface->w;
-    if (y + height > surface->h) height = surface->h - y;
-    if (left >= right || height <= 0) return;
+    if (left >= right) return;
     const Uint32 format = surface->format->format;
     // The back buffer's bytes as they are when the window's pixels are 32-bit
     // blue, green, red, pad (every 24-bit true-colour X visual); converted
@@ -144,19 +144,26 @@ void SdlPresent(const uint8_t* pixels, int x, int y, int width, int height) {
     const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const size_t rowBytes = (size_t)canvas.width * 4;
-    for (int row = y; row < y + height; row++) {
-        const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
-        uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +
-                       (size_t)left * surface->format->BytesPerPixel;
-        if (same)
-            memcpy(dst, src, (size_t)(right - left) * 4);
-        else
-            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_ARGB8888, src, (int)rowBytes, format, dst,
-                              surface->pitch);
+    int shown = 0;
+    for (int i = 0; i < count && shown < MAX_SHOWN_BANDS; i++) {
+        int y = rows[2 * i], height = rows[2 * i + 1];
+        if (y < 0) height += y, y = 0;
+        if (y + height > surface->h) height = surface->h - y;
+        if (height <= 0) continue;
+        for (int row = y; row < y + height; row++) {
+            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
+            uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +
+                           (size_t)left * surface->format->BytesPerPixel;
+            if (same)
+                memcpy(dst, src, (size_t)(right - left) * 4);
+            else
+                SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_ARGB8888, src, (int)rowBytes, format, dst,
+                                  surface->pitch);
+        }
+        shownBands[shown++] = {left, y, right - left, height};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Rect r = {left, y, right - left, height};
-    SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    if (shown) SDL_UpdateWindowSurfaceRects(window, shownBands, shown);
     framesShown = 1;
 }
 

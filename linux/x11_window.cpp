@@ -148,25 +148,27 @@ int X11CreateImage(int width, int height) {
     return 1;
 }
 
-// Copies the rectangle (canvas coordinates) of the bottom-up canvas to the
-// window, shifted by the canvas offset, clipped to the window.
-void X11Present(const uint8_t* pixels, int x, int y, int width, int height) {
+void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     if (!image || !pixels || windowGone) return;
     int left = x - frontEnd.offsetX, right = left + width;
     if (left < 0) left = 0;
     if (right > image->width) right = image->width;
-    if (y < 0) height += y, y = 0;
-    if (y + height > image->height) height = image->height - y;
-    if (left >= right || height <= 0) return;
+    if (left >= right) return;
     const size_t rowBytes = (size_t)canvas.width * 4;
-    for (int row = y; row < y + height; row++) {
-        const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
-        memcpy(image->data + (size_t)row * image->bytes_per_line + (size_t)left * 4, src, (size_t)(right - left) * 4);
+    for (int i = 0; i < count; i++) {
+        int y = rows[2 * i], height = rows[2 * i + 1];
+        if (y < 0) height += y, y = 0;
+        if (y + height > image->height) height = image->height - y;
+        if (height <= 0) continue;
+        for (int row = y; row < y + height; row++) {
+            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
+            memcpy(image->data + (size_t)row * image->bytes_per_line + (size_t)left * 4, src, (size_t)(right - left) * 4);
+        }
+        if (useShm)
+            XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);
+        else
+            XPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height);
     }
-    if (useShm)
-        XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);
-    else
-        XPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height);
     // The shared image must not change before the server has read it.
     XSync(display, False);
 }
