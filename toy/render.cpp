@@ -265,10 +265,10 @@ void DarkenWhatShows() { ForEachShowingRect(DarkenRect); }
 // moved this frame (each mass's dot y and radius, from which its outline point
 // follows too), the colours, dots, help and sizes; a pixel's new value follows
 // from the commands and its own old value, and only for the pixels of
-// ForEachShowingRect, since all others are stored exactly. So once two frames
-// in a row with the same commands leave those pixels as they were, the canvas
-// is at its fixed point and every further frame with the same commands would
-// draw it again byte for byte.
+// ForEachShowingRect, since all others are stored exactly. So once a frame
+// runs the commands of the frame before and leaves those pixels as that frame
+// left them, the canvas is at its fixed point and every further frame with the
+// same commands would draw it again byte for byte.
 struct RestRecord {
     uint32_t* keys;        // per mass: the bits of its dot y and radius
     Argb* colors;          // rowColors, rows + 1
