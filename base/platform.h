@@ -49,8 +49,9 @@ void ReleaseBackBuffer();
 // Copies this rectangle of the back buffer (canvas coordinates, y down) to the
 // same place in the window.
 void BlitToWindow(int x, int y, int width, int height);
-// The same for `count` bands of rows, each a first row and a number of rows,
-// all from column x, `width` wide, in one go.
+// The same for `count` bands of rows (at most MAX_BLIT_BANDS), each a first
+// row and a number of rows, all from column x, `width` wide, in one go.
+const int MAX_BLIT_BANDS = 64;
 void BlitRowsToWindow(int x, int width, const int32_t* rows, int count);
 
 // ---- image decoding

@@ -110,8 +110,7 @@ const uint8_t* changedViewRows = nullptr;
 // Changed rows as bands: rows apart by no more than this go in one band, and
 // past the last band the rest go in it too.
 static const int32_t ROWS_MERGED_ACROSS = 16;
-static const int MAX_ROW_BANDS = 64;
-static int32_t rowBands[2 * MAX_ROW_BANDS];
+static int32_t rowBands[2 * MAX_BLIT_BANDS];
 
 static void BlitChangedRows(const uint8_t* changed) {
     const CanvasViewport& v = canvas.viewport;
@@ -123,7 +122,7 @@ static void BlitChangedRows(const uint8_t* changed) {
             continue;
         }
         int32_t first = y, last = y;
-        for (y++; y < canvas.viewHeight && (y - last <= ROWS_MERGED_ACROSS || bands == MAX_ROW_BANDS - 1); y++)
+        for (y++; y < canvas.viewHeight && (y - last <= ROWS_MERGED_ACROSS || bands == MAX_BLIT_BANDS - 1); y++)
             if (changed[y]) last = y;
         rowBands[2 * bands] = v.top + first;
         rowBands[2 * bands + 1] = last - first + 1;

@@ -27,6 +27,13 @@ extern FrontEnd frontEnd;
 // from its column 1. The same columns show here.
 inline int CanvasOffset(int canvasWidth, int windowWidth) { return canvasWidth / 2 - windowWidth / 2; }
 
+// Cuts a band of rows to the window's rows 0 .. limit - 1; 0 when none is left.
+inline int ClipBand(int& y, int& height, int limit) {
+    if (y < 0) height += y, y = 0;
+    if (y + height > limit) height = limit - y;
+    return height > 0;
+}
+
 // Each Open returns 0, or the exit code (1 no display, 2 bad input) after
 // writing a message into error.
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize);

@@ -11,6 +11,7 @@
 #include <string.h>
 #include "base/hooks.h"
 #include "base/input.h"
+#include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
@@ -127,8 +128,7 @@ int SdlPrepareSurface() {
     return window && SDL_GetWindowSurface(window) != nullptr;
 }
 
-static const int MAX_SHOWN_BANDS = 64;
-static SDL_Rect shownBands[MAX_SHOWN_BANDS];
+static SDL_Rect shownBands[MAX_BLIT_BANDS];
 
 void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -145,11 +145,9 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const size_t rowBytes = (size_t)canvas.width * 4;
     int shown = 0;
-    for (int i = 0; i < count && shown < MAX_SHOWN_BANDS; i++) {
+    for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
         int y = rows[2 * i], height = rows[2 * i + 1];
-        if (y < 0) height += y, y = 0;
-        if (y + height > surface->h) height = surface->h - y;
-        if (height <= 0) continue;
+        if (!ClipBand(y, height, surface->h)) continue;
         for (int row = y; row < y + height; row++) {
             const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
             uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +

@@ -157,9 +157,7 @@ void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     const size_t rowBytes = (size_t)canvas.width * 4;
     for (int i = 0; i < count; i++) {
         int y = rows[2 * i], height = rows[2 * i + 1];
-        if (y < 0) height += y, y = 0;
-        if (y + height > image->height) height = image->height - y;
-        if (height <= 0) continue;
+        if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
             const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
             memcpy(image->data + (size_t)row * image->bytes_per_line + (size_t)left * 4, src, (size_t)(right - left) * 4);

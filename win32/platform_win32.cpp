@@ -115,7 +115,6 @@ void BlitToWindow(int x, int y, int width, int height) {
 // Wine a round trip to its server, more than copying the rows in between. The
 // region goes on a DC of its own, so that a repaint on the window's thread
 // through windowDC meanwhile is never clipped by it.
-static const int MAX_BLIT_BANDS = 64;
 static struct {
     RGNDATAHEADER header;
     RECT rects[MAX_BLIT_BANDS];
