@@ -57,6 +57,33 @@ static void BM_ToyFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The brush held still in the middle of the screen, as a person holds it: the
+// strings near it move, the others stand. With the rest record (as the program
+// runs) a frame draws only the rows that may have changed; without it, the
+// whole picture. "rows" counts the rows a frame copies to the window.
+static void BM_ToyFrameBrushHeld(benchmark::State& state) {
+    const int width = (int)state.range(0), height = (int)state.range(1);
+    SetUpToy(width, height);
+    if (state.range(2)) AllocateRestRecord();
+    inputState.mouseX = width / 2;
+    inputState.mouseY = height / 2;
+    for (int frame = 0; frame < WARM_UP_FRAMES; frame++) ToyFrame();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        ToyFrame();
+        benchmark::ClobberMemory();
+        if (canvasUnchanged) continue;
+        if (!changedViewRows) {
+            rows += height;
+            continue;
+        }
+        for (int y = 0; y < height; y++) rows += changedViewRows[y] != 0;
+    }
+    state.counters["rows"] = (double)rows / (double)state.iterations();
+    state.SetItemsProcessed(state.iterations());
+    FreeRestRecord();
+}
+
 // The anchors' scene: a still field of sines, drawn as the rules draw it with
 // no part left out, and without the field's motion, so that only the drawing
 // is timed.
@@ -204,6 +231,9 @@ static void BM_FrameBound(benchmark::State& state) {
 #define SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ToyFrame)->SIZES;
 BENCHMARK(BM_FrameBound)->SIZES;
+BENCHMARK(BM_ToyFrameBrushHeld)
+    ->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Args({3840, 2160, 1})->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond);
 #define STILL_SIZES \
     Args({1920, 1080, 1})->Args({1920, 1080, 0})->Args({3840, 2160, 1})->Args({3840, 2160, 0})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_StillSceneUndarel)->STILL_SIZES;

@@ -57,6 +57,7 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     canvas.rowStride = -4 * canvas.width;
     canvas.viewEdgeX = (float)canvas.viewMaxX + 0.5f;
     canvas.viewEdgeY = (float)canvas.viewMaxY + 0.5f;
+    ClearRowClip();
     canvas.viewFullRows = canvas.viewWidth == canvas.width;
     canvas.matchesScreen =
         canvas.width == shellSettings.screenWidth && canvas.height == shellSettings.screenHeight;
@@ -81,6 +82,14 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     }
     canvas.viewFirstPixel = canvas.rowTable[canvas.viewMaxY];
 }
+
+void SetRowClip(int32_t top, int32_t bottom, const uint8_t* rows) {
+    canvas.clipTop = top < 0 ? 0 : top;
+    canvas.clipBottom = bottom > canvas.viewMaxY ? canvas.viewMaxY : bottom;
+    canvas.clipRows = rows;
+}
+
+void ClearRowClip() { SetRowClip(0, canvas.viewMaxY, nullptr); }
 
 void ClearViewport() {
     if (!canvas.pixels || !canvas.viewFirstPixel) return;  // released, or an empty viewport

@@ -30,6 +30,13 @@ struct Canvas {
     uint8_t** rowTable = nullptr;      // address of viewport pixel (0, y), per row
     uint8_t* viewFirstPixel = nullptr; // lowest address among the viewport's pixels
     int32_t rowTableCapacity = 0;      // entries that rowTable has room for
+    // The viewport rows that drawing may change (every primitive but the
+    // viewport clear keeps to them): clipTop..clipBottom, and of those only
+    // the rows marked non-zero in clipRows unless it is null. The whole
+    // viewport unless narrowed.
+    int32_t clipTop = 0;
+    int32_t clipBottom = -1;
+    const uint8_t* clipRows = nullptr;
 };
 
 extern Canvas canvas;
@@ -41,6 +48,16 @@ void SetScreenSize(int width, int height);
 // intro or clears to the background.
 int CreateCanvas();
 void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Narrows the rows that drawing changes to top..bottom of the viewport (cut to
+// it; top > bottom: none) and, with `rows` (one byte per viewport row, kept by
+// the caller), to the rows marked in it, so that a picture can be redrawn in
+// part; SetViewport widens them to the whole viewport again.
+void SetRowClip(int32_t top, int32_t bottom, const uint8_t* rows);
+void ClearRowClip();
+// Whether drawing may change viewport row y.
+static inline int RowInClip(int64_t y) {
+    return y >= canvas.clipTop && y <= canvas.clipBottom && (!canvas.clipRows || canvas.clipRows[y]);
+}
 void ClearViewport();
 // Marks the viewport unset (start-up).
 void ResetViewport();

@@ -10,7 +10,7 @@
 //
 // Each blend mode has a set of seven routines (one pixel, the cross, the four
 // corners of a 3 × 3 disc, one octant step, and clipped forms of the last
-// three), built from the mode's coverage pixel writer and run kernel and
+// three, with one more form of the cross for the row clip), built from the mode's coverage pixel writer and run kernel and
 // chosen once per call. The routines take pixel addresses from the row table.
 #include "canvas/disc.h"
 #include <math.h>
@@ -23,8 +23,17 @@ static const float MAX_DISC_RADIUS = 16777216.0f;
 
 static inline Argb* PixelAddress(int32_t x, int32_t y) { return (Argb*)canvas.rowTable[y] + x; }
 static inline uint32_t Inside(int64_t v, int32_t limit) { return v >= 0 && v < limit; }
+// Rows are cut to the row clip, which lies within the viewport.
+static inline uint32_t InsideRows(int64_t y) { return (uint32_t)RowInClip(y); }
+// Rows y0..y1 (within clipTop..clipBottom) all in the clip.
+static bool AllRowsInClip(int32_t y0, int32_t y1) {
+    if (!canvas.clipRows) return true;
+    for (int32_t y = y0; y <= y1; y++)
+        if (!canvas.clipRows[y]) return false;
+    return true;
+}
 static inline uint32_t InsideView(int32_t x, int32_t y) {
-    return (uint32_t)x < (uint32_t)canvas.viewWidth && (uint32_t)y < (uint32_t)canvas.viewHeight;
+    return (uint32_t)x < (uint32_t)canvas.viewWidth && InsideRows(y);
 }
 
 template <CoveragePixelWriter EDGE>
@@ -77,10 +86,10 @@ static void DiscOctantStepOf(int32_t xo0, int32_t xo1, int32_t xi0, int32_t xi1,
 }
 
 // The run of row y from column start up to, not including, column end, cut
-// to the viewport.
+// to the viewport and the row clip.
 template <RunKernel RUN>
 static inline void ClippedRun(int32_t y, int32_t start, int32_t end, Argb colour) {
-    if ((uint32_t)y >= (uint32_t)canvas.viewHeight) return;
+    if (!InsideRows(y)) return;
     if (start < 0) start = 0;
     if (end > canvas.viewWidth) end = canvas.viewWidth;
     if (end > start) RUN(PixelAddress(start, y), colour, end - start);
@@ -143,6 +152,7 @@ static const DiscRoutines DISC_SET = {
     DiscCrossClippedOf<EDGE, RUN>,
     DiscCornersClippedOf<WALK_EDGE>,
     DiscOctantStepClippedOf<WALK_EDGE, RUN>,
+    DiscCrossClippedOf<WALK_EDGE, RUN>,
 };
 
 static const DiscRoutines& COPY_SET = DISC_SET<PixelWriterCopy, PixelWriterCopy, RunKernelCopy>;
@@ -233,10 +243,11 @@ static int32_t FirstStepWithin(float r2, int32_t lo, int32_t hi, int32_t bound) 
 // distance i hidden, and its mirrored row hidden or contributing only hidden
 // edge pixels) jumps straight to the next step that may show something, so a
 // huge disc costs what its visible rows and columns cost, not its radius. The
-// steps that run are exactly those of the full walk.
+// steps that run are exactly those of the full walk. (Rows left out of the
+// clip's marks between its first and last are cut pixel by pixel.)
 static void WalkOctantClipped(int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
     DiscOctantStepRoutine step = discRoutines.discOctantStepClipped;
-    const Span rows = VisibleDistances(cy, canvas.viewHeight);
+    const Span rows = VisibleDistances(cy - canvas.clipTop, canvas.clipBottom - canvas.clipTop + 1);
     const Span cols = VisibleDistances(cx, canvas.viewWidth);
     int32_t previous = n;
     int32_t i = 1;
@@ -283,15 +294,15 @@ void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
     int32_t n = (int32_t)extent;
     int64_t left = (int64_t)cx - n, right = (int64_t)cx + n;
     int64_t top = (int64_t)cy - n, bottom = (int64_t)cy + n;
-    if (right < 0 || bottom < 0 || left > canvas.viewMaxX || top > canvas.viewMaxY) return;
+    if (right < 0 || bottom < canvas.clipTop || left > canvas.viewMaxX || top > canvas.clipBottom) return;
     // The square reaches into the viewport and n <= 2^24, so every coordinate
     // below fits in 32 bits.
     int32_t x0 = (int32_t)left, x1 = (int32_t)right, y0 = (int32_t)top, y1 = (int32_t)bottom;
     uint32_t edgeCoverage = (uint32_t)(int32_t)((extent - (float)n) * 255.0f);
     float r2 = r * r;
-    uint32_t visibility = Inside(x0, width) | Inside(x1, width) << 1 | Inside(y0, height) << 2 |
-                          Inside(y1, height) << 3 | Inside(cx, width) << 4 | Inside(cy, height) << 5;
-    if ((visibility & 15) == 15) {
+    uint32_t visibility = Inside(x0, width) | Inside(x1, width) << 1 | InsideRows(y0) << 2 |
+                          InsideRows(y1) << 3 | Inside(cx, width) << 4 | InsideRows(cy) << 5;
+    if ((visibility & 15) == 15 && AllRowsInClip(y0, y1)) {
         discRoutines.discCross(cx, cy, x0, x1, y0, y1, colour, edgeCoverage);
         if (r < 1.5f) {
             int32_t m = DiscCornerCoverage(r2);
@@ -300,7 +311,9 @@ void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
         }
         WalkOctant(cx, cy, n, r2, colour);
     } else {
-        discRoutines.discCrossClipped(cx, cy, x0, x1, y0, y1, colour, edgeCoverage, visibility);
+        bool inView = (visibility & 3) == 3 && y0 >= 0 && y1 < height;
+        (inView ? discRoutines.discCrossRowClipped : discRoutines.discCrossClipped)(cx, cy, x0, x1, y0, y1, colour,
+                                                                                    edgeCoverage, visibility);
         if (r < 1.5f) {
             int32_t m = DiscCornerCoverage(r2);
             if (m) discRoutines.discCornersClipped(x0, x1, y0, y1, colour, (uint32_t)m, visibility);

@@ -7,9 +7,10 @@ void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode);
 void SelectDiscRoutines(int32_t mode);
 int32_t DiscCornerCoverage(float r2);
 
-// The seven routines of one mode. The plain forms need everything they touch
-// inside the viewport; the clipped forms take the disc's visibility code (bit
-// 0: x0, 1: x1, 2: y0, 3: y1, 4: cx, 5: cy inside) or test each pixel.
+// The seven routines of one mode, and the plain cross cut to the row clip.
+// The plain forms need everything they touch inside the viewport and the row
+// clip; the clipped forms take the disc's visibility code (bit 0: x0, 1: x1,
+// 2: y0, 3: y1, 4: cx, 5: cy inside) or test each pixel.
 typedef void (*DiscPixelRoutine)(int32_t cx, int32_t cy, Argb colour, uint32_t coverage);
 typedef void (*DiscCrossRoutine)(int32_t cx, int32_t cy, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                                  Argb colour, uint32_t coverage);
@@ -34,6 +35,9 @@ struct DiscRoutines {
     DiscCrossClippedRoutine discCrossClipped = nullptr;
     DiscCornersClippedRoutine discCornersClipped = nullptr;
     DiscOctantStepRoutine discOctantStepClipped = nullptr;
+    // A disc inside the viewport that the row clip cuts: the plain cross's
+    // writers, so that the clip changes no pixel of the rows it keeps.
+    DiscCrossClippedRoutine discCrossRowClipped = nullptr;
 };
 
 extern DiscRoutines discRoutines;

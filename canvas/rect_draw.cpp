@@ -1,5 +1,5 @@
-// FillRectangle and BlitPixels: clip to the viewport once, pick the mode's
-// kernel once from one table, and let the kernel run the rows.
+// FillRectangle and BlitPixels: clip to the viewport and the row clip once,
+// pick the mode's kernel once from one table, and let the kernel run the rows.
 #include "canvas/rect_draw.h"
 #include <stddef.h>
 #include "canvas/canvas.h"
@@ -27,6 +27,22 @@ static const RectKernels RECT_KERNELS[11] = {
     {FillKernelScreen, ColumnKernelScreen, BlitKernelCopy},    // BLEND_SCREEN
 };
 
+// The first row from `from` on (at most bottom + 1) that the row clip's marks
+// leave, and in *to the last of the rows after it that they leave too; all
+// rows at once without marks.
+static int32_t NextClipRows(int32_t from, int32_t bottom, int32_t* to) {
+    const uint8_t* marks = canvas.clipRows;
+    if (!marks) {
+        *to = bottom;
+        return from;
+    }
+    while (from <= bottom && !marks[from]) from++;
+    int32_t last = from;
+    while (last < bottom && marks[last + 1]) last++;
+    *to = last;
+    return from;
+}
+
 static const RectKernels& KernelsFor(int32_t mode) {
     return RECT_KERNELS[mode >= BLEND_COPY && mode <= BLEND_SCREEN ? mode : 0];
 }
@@ -34,21 +50,23 @@ static const RectKernels& KernelsFor(int32_t mode) {
 void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
     if (!canvas.pixels || !canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
     int32_t left = rect.left < 0 ? 0 : rect.left;
-    int32_t top = rect.top < 0 ? 0 : rect.top;
+    int32_t top = rect.top < canvas.clipTop ? canvas.clipTop : rect.top;
     int32_t right = rect.right > canvas.viewMaxX ? canvas.viewMaxX : rect.right;
-    int32_t bottom = rect.bottom > canvas.viewMaxY ? canvas.viewMaxY : rect.bottom;
+    int32_t bottom = rect.bottom > canvas.clipBottom ? canvas.clipBottom : rect.bottom;
     if (left > right || top > bottom) return;
-    int32_t width = right - left + 1, height = bottom - top + 1;
-    // The rows run upwards in memory, from the bottom one, which lies lowest:
-    // the hardware prefetcher follows ascending addresses best. Each pixel is
-    // combined on its own, so the order of the rows changes no result.
-    uint8_t* first = canvas.rowTable[bottom] + (size_t)left * 4;
-    int32_t up = -canvas.rowStride;
+    int32_t width = right - left + 1;
     const RectKernels& kernels = KernelsFor(mode);
-    if (width == 1)
-        kernels.column(first, color, height, up);
-    else
-        kernels.fill(first, color, width, height, up);
+    int32_t up = -canvas.rowStride;
+    for (int32_t from = top, to; (from = NextClipRows(from, bottom, &to)) <= bottom; from = to + 1) {
+        // The rows run upwards in memory, from the bottom one, which lies
+        // lowest: the hardware prefetcher follows ascending addresses best.
+        // Each pixel is combined on its own, so the order changes no result.
+        uint8_t* first = canvas.rowTable[to] + (size_t)left * 4;
+        if (width == 1)
+            kernels.column(first, color, to - from + 1, up);
+        else
+            kernels.fill(first, color, width, to - from + 1, up);
+    }
 }
 
 void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) {
@@ -60,8 +78,8 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     int64_t skipX = 0, skipY = 0;
     if (left < 0) { skipX = -left; left = 0; }
     if (right > canvas.viewMaxX) right = canvas.viewMaxX;
-    if (top < 0) { skipY = -top; top = 0; }
-    if (bottom > canvas.viewMaxY) bottom = canvas.viewMaxY;
+    if (top < canvas.clipTop) { skipY = canvas.clipTop - top; top = canvas.clipTop; }
+    if (bottom > canvas.clipBottom) bottom = canvas.clipBottom;
     if (left > right || top > bottom) return;
     int32_t width = (int32_t)(right - left + 1), height = (int32_t)(bottom - top + 1);
     // A source reaching past the address space cannot exist; the kernels take
@@ -73,7 +91,11 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     // Rows top first, in the source's order; the kernel prefetches the next
     // rows of both (walking the canvas upwards instead, with the source
     // backwards, measured no faster).
-    const Argb* firstSrc = src + (ptrdiff_t)(skipY * pitch + skipX);
-    KernelsFor(mode).blit(canvas.rowTable[top] + (size_t)left * 4, firstSrc, height > 1 ? (int32_t)pitch : 0, width,
-                          height, canvas.rowStride);
+    const BlitKernel blit = KernelsFor(mode).blit;
+    for (int32_t from = (int32_t)top, to; (from = NextClipRows(from, (int32_t)bottom, &to)) <= bottom; from = to + 1) {
+        const Argb* firstSrc = src + (ptrdiff_t)((skipY + from - top) * pitch + skipX);
+        int32_t rows = to - from + 1;
+        blit(canvas.rowTable[from] + (size_t)left * 4, firstSrc, rows > 1 ? (int32_t)pitch : 0, width, rows,
+             canvas.rowStride);
+    }
 }

@@ -276,6 +276,7 @@ struct RestRecord {
     uint8_t* stringChanged;  // per string: a key of it differs from the last frame's
     int32_t* hulls;        // per string: the first and last row it may draw in
     uint8_t* changedRows;  // per viewport row: it may differ from the last frame
+    uint8_t* drawRows;     // per viewport row: this frame draws it (the second half of changedRows' block)
     uint32_t keyCapacity;  // masses
     uint32_t colorCapacity;
     uint32_t showingCapacity;
@@ -289,6 +290,7 @@ struct RestRecord {
     int32_t layoutSame;    // all but the keys are as in the last frame
     int32_t showingKept;   // `showing` holds the last frame's showing pixels
     int32_t hullsKept;     // `hulls` holds the last frame's rows
+    int32_t rowsKept;      // `changedRows` holds the rows the last frame drawn may have changed
     int32_t atRest;        // the last frame drawn left the canvas as it was
 };
 
@@ -457,7 +459,8 @@ void AllocateRestRecord() {
     rest.showing = (Argb*)AlignedAlloc16(showingCount * 4u + 16u, 0);
     rest.stringChanged = (uint8_t*)AlignedAlloc16((uint32_t)f.rows + 16u, 0);
     rest.hulls = (int32_t*)AlignedAlloc16((uint32_t)f.rows * 8u + 16u, 0);
-    rest.changedRows = (uint8_t*)AlignedAlloc16(viewRows + 16u, 0);
+    rest.changedRows = (uint8_t*)AlignedAlloc16(2u * viewRows + 16u, 0);
+    rest.drawRows = rest.changedRows ? rest.changedRows + viewRows : nullptr;
     if (!rest.keys || !rest.colors || !rest.showing || !rest.stringChanged || !rest.hulls || !rest.changedRows) {
         FreeRestRecord();
         return;
@@ -479,21 +482,60 @@ void FreeRestRecord() {
     rest = RestRecord{};
 }
 
+// --- Drawing in part ---
+// A pixel's new value follows from the commands and its own old value. So a
+// pixel that the last frame left as it was, and that no string changed since
+// may reach, comes out of this frame as it went in: only the rows the last
+// frame may have changed (its changedRows) and those of the strings changed
+// now are drawn, and the row clip keeps everything drawn to them.
+
+// drawRows: those rows, from changedRows before it is cleared for this frame
+// and after this frame's strings are marked in it; the first and last of them
+// in *first and *last (first > last: none).
+static void RowsToDraw(int32_t* first, int32_t* last) {
+    const int32_t n = canvas.viewHeight;
+    memcpy(rest.drawRows, rest.changedRows, (size_t)n);
+    memset(rest.changedRows, 0, (size_t)n);
+    MarkStringRows(1);
+    int32_t a = n, b = -1;
+    for (int32_t y = 0; y < n; y++) {
+        rest.drawRows[y] |= rest.changedRows[y];
+        if (rest.drawRows[y]) {
+            if (a == n) a = y;
+            b = y;
+        }
+    }
+    *first = a;
+    *last = b;
+}
+
 int RenderToyFrame() {
     MoveAllRows();
     int same = SameCommands();
     if (same && rest.atRest) return 0;
-    DarkenWhatShows();
-    DrawMovedField();
-    if (toyState.helpVisible) DrawHelpPanel();
     // Rows are told apart when the last frame left its showing pixels and its
     // strings' rows here, and nothing but the strings has changed since.
     int kept = rest.showingKept;
     int tracking = kept && rest.hullsKept && rest.layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
-    if (tracking) memset(rest.changedRows, 0, (size_t)canvas.viewHeight);
+    int32_t top = 0, bottom = canvas.viewMaxY;
+    if (tracking && rest.rowsKept) {
+        RowsToDraw(&top, &bottom);
+        SetRowClip(top, bottom, rest.drawRows);
+    } else if (tracking) {
+        memset(rest.changedRows, 0, (size_t)canvas.viewHeight);
+        MarkStringRows(1);
+    }
+    if (top <= bottom) {
+        DarkenWhatShows();
+        DrawMovedField();
+        if (toyState.helpVisible) DrawHelpPanel();
+    }
+    ClearRowClip();
     rest.showingKept = KeepShowing();
     rest.atRest = same && kept && rest.showingKept && showingSame;
-    if (rest.keys && (uint32_t)waveField.rows < rest.colorCapacity) MarkStringRows(tracking);
+    if (!tracking && rest.keys && (uint32_t)waveField.rows < rest.colorCapacity) MarkStringRows(0);
     changedViewRows = tracking && rest.showingKept ? rest.changedRows : nullptr;
+    // The next frame may draw in part only after a frame that told its rows apart.
+    rest.rowsKept = changedViewRows != nullptr;
     return 1;
 }

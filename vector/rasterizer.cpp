@@ -530,7 +530,7 @@ static inline uint32_t FoldCoverage(uint32_t a) {
 // open span, drawn by the span writer when it ends. Every pixel is thus drawn
 // once, left to right, by the writer its run or lone pixel calls for.
 struct RowWriter {
-    Argb* line;         // the row's first pixel; null for a row outside the viewport
+    Argb* line;         // the row's first pixel; null for a row outside the viewport or the row clip
     int32_t rowY;
     int32_t spanStart;  // the open span's first column
     int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
@@ -553,7 +553,7 @@ static inline void CloseSpan(RowWriter& row) {
 static inline void EnterRow(RowWriter& row, int32_t y) {
     CloseSpan(row);
     row.rowY = y;
-    row.line = (uint32_t)y < (uint32_t)canvas.viewHeight ? (Argb*)canvas.rowTable[y] : nullptr;
+    row.line = RowInClip(y) ? (Argb*)canvas.rowTable[y] : nullptr;
 }
 
 // A lone pixel of a visible row, most pixels the sweep draws by far: it joins
