@@ -399,7 +399,9 @@ static void StringRows(int r, int32_t* first, int32_t* last) {
     const WaveField& f = waveField;
     const float* h = StringHeights(r);
     float restY = (float)RestY(r);
-    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    // Plain rows, dot centres within a million and reaches within 2^24 + 2
+    // keep every sum below in 32 bits.
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
     for (int c = 0; c < f.columns; c++) {
         float y = StringY(h, c, restY);
         if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) {
@@ -407,7 +409,7 @@ static void StringRows(int r, int32_t* first, int32_t* last) {
             *last = ALL_ROWS_LAST;
             return;
         }
-        int64_t row = PointRow(y);
+        int32_t row = PointRow(y);
         if (row - 2 < top) top = row - 2;
         if (row + 3 > bottom) bottom = row + 3;
         if (!f.showDots) continue;
@@ -417,12 +419,12 @@ static void StringRows(int r, int32_t* first, int32_t* last) {
         if (dotY > 1.0e6f) dotY = 1.0e6f;
         float radius = fabsf(d * 0.01f) + 0.5f;
         if (!(radius < 16777216.0f)) radius = 16777216.0f;
-        int64_t reach = (int64_t)radius + 2;
-        if ((int64_t)(int32_t)dotY - reach < top) top = (int64_t)(int32_t)dotY - reach;
-        if ((int64_t)(int32_t)dotY + reach > bottom) bottom = (int64_t)(int32_t)dotY + reach;
+        int32_t reach = (int32_t)radius + 2, centre = (int32_t)dotY;
+        if (centre - reach < top) top = centre - reach;
+        if (centre + reach > bottom) bottom = centre + reach;
     }
-    *first = top < -1 ? -1 : (int32_t)top;
-    *last = bottom > canvas.viewHeight ? canvas.viewHeight : (int32_t)bottom;
+    *first = top < -1 ? -1 : top;
+    *last = bottom > canvas.viewHeight ? canvas.viewHeight : bottom;
 }
 
 static void MarkRows(int64_t first, int64_t last) {

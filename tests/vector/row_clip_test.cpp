@@ -119,8 +119,9 @@ TEST_F(RowClip, PrimitivesChangeOnlyTheRowsInTheClip) {
                         changedInClip += in && whole[i] != noise[i];
                     }
                 }
-                if (c.top <= c.bottom && strcmp(c.name, "one row"))
+                if (c.top <= c.bottom && strcmp(c.name, "one row")) {
                     EXPECT_GT(changedInClip, 0) << p.name << ", mode " << mode << ", clip " << c.name;
+                }
             }
     EXPECT_TRUE(GuardsIntact());
 }
