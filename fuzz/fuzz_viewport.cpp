@@ -1,7 +1,8 @@
 // SetViewport with any four corners: the stored rectangle and every derived
 // value follow the clamp rule (computed here on its own), and the drawing
 // primitives then touch nothing outside the viewport, nothing at all when the
-// corners leave it empty.
+// corners leave it empty; under a row clip from the input (any range, marks or
+// none), nothing in the viewport's rows outside it either.
 #include <stdio.h>
 #include <stdlib.h>
 #include "canvas/canvas.h"
@@ -16,6 +17,31 @@
 static void Fail(const char* what) {
     fprintf(stderr, "SetViewport: %s\n", what);
     abort();
+}
+
+// The viewport as the last primitive left it, for the rows the clip keeps out.
+static Argb kept[1024 * 1024];
+static uint8_t marks[1024];
+
+static void KeepViewport() {
+    if (!canvas.viewFirstPixel) return;
+    for (int32_t y = 0; y <= canvas.viewMaxY; y++)
+        for (int32_t x = 0; x <= canvas.viewMaxX; x++)
+            kept[(size_t)y * canvas.viewWidth + x] = ((const Argb*)canvas.rowTable[y])[x];
+}
+
+static void CheckRowsOutsideClip(const char* what) {
+    CheckFuzzCanvas(what);
+    if (!canvas.viewFirstPixel) return;
+    for (int32_t y = 0; y <= canvas.viewMaxY; y++) {
+        if (RowInClip(y)) continue;
+        for (int32_t x = 0; x <= canvas.viewMaxX; x++)
+            if (kept[(size_t)y * canvas.viewWidth + x] != ((const Argb*)canvas.rowTable[y])[x]) {
+                fprintf(stderr, "%s: row %d changed outside the row clip\n", what, y);
+                abort();
+            }
+    }
+    KeepViewport();
 }
 
 static void CheckDerived(int64_t l, int64_t t, int64_t r, int64_t b) {
@@ -74,28 +100,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckDerived(l, t, r, b);
 
-    // Every primitive, once, at places chosen from the input.
+    // A row clip, then every primitive once, at places chosen from the input.
+    uint8_t clip = in.Byte();
+    if (clip % 3 != 0) {
+        int32_t top = in.Int(-3, canvas.viewHeight + 3), bottom = in.Int(-3, canvas.viewHeight + 3);
+        for (int32_t y = 0; y < canvas.viewHeight && y < 1024; y++) marks[y] = (in.Byte() & 3) != 0;
+        SetRowClip(top, bottom, clip % 3 == 2 && canvas.viewHeight <= 1024 ? marks : nullptr);
+    }
+    KeepViewport();
     Argb colour = in.U32();
     int32_t mode = in.Mode();
     int32_t maxX = canvas.viewFirstPixel ? canvas.viewMaxX : canvas.width;
     int32_t maxY = canvas.viewFirstPixel ? canvas.viewMaxY : canvas.height;
     FillRectangle({-10, -10, maxX + 10, maxY + 10}, colour, mode);
-    CheckFuzzCanvas("FillRectangle");
-    ClearViewport();
+    CheckRowsOutsideClip("FillRectangle");
+    ClearViewport();  // the whole viewport, whatever the clip
     CheckFuzzCanvas("ClearViewport");
+    KeepViewport();
     DrawDisc(in.Int(-8, maxX + 8), in.Int(-8, maxY + 8), in.Int(0, 4000) / 100.0f, colour, mode);
-    CheckFuzzCanvas("DrawDisc");
+    CheckRowsOutsideClip("DrawDisc");
     PathMoveTo(in.Coord(maxX, false), in.Coord(maxY, false));
     for (int k = in.Byte() % 6 + 2; k > 0; k--) PathLineTo(in.Coord(maxX, false), in.Coord(maxY, false));
     PathFill(colour, mode);
-    CheckFuzzCanvas("PathFill");
+    CheckRowsOutsideClip("PathFill");
     FillRoundedRect(in.Coord(maxX, false), in.Coord(maxY, false), in.Coord(maxX, false), in.Coord(maxY, false),
                     in.Int(0, 3000) / 100.0f, colour, mode);
-    CheckFuzzCanvas("FillRoundedRect");
+    CheckRowsOutsideClip("FillRoundedRect");
     static Argb source[64 * 80];
     int32_t bx = in.Int(-70, maxX), by = in.Int(-90, maxY);
     BlitPixels({bx, by, bx + 63, by + 79}, source, mode, -1);
     BlitPixels({-5, -5, 58, 74}, source, mode, -1);
-    CheckFuzzCanvas("BlitPixels");
+    CheckRowsOutsideClip("BlitPixels");
+    ClearRowClip();
     return 0;
 }
