@@ -53,6 +53,7 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // the caller), to the rows marked in it, so that a picture can be redrawn in
 // part; SetViewport widens them to the whole viewport again.
 void SetRowClip(int32_t top, int32_t bottom, const uint8_t* rows);
+// The whole viewport again.
 void ClearRowClip();
 // Whether drawing may change viewport row y.
 static inline int RowInClip(int64_t y) {

@@ -10,8 +10,9 @@
 //
 // Each blend mode has a set of seven routines (one pixel, the cross, the four
 // corners of a 3 × 3 disc, one octant step, and clipped forms of the last
-// three, with one more form of the cross for the row clip), built from the mode's coverage pixel writer and run kernel and
-// chosen once per call. The routines take pixel addresses from the row table.
+// three) and one more form of the cross for the row clip, built from the
+// mode's coverage pixel writer and run kernel and chosen once per call. The
+// routines take pixel addresses from the row table.
 #include "canvas/disc.h"
 #include <math.h>
 #include "canvas/canvas.h"
