@@ -391,16 +391,18 @@ static int KeepShowing() {
 
 static const int32_t ALL_ROWS_FIRST = -2147483647 - 1, ALL_ROWS_LAST = 2147483647;
 
-// The rows string r may draw in: those of its outline points with margins
-// beyond the cuts' (a cell may lie one row past a point's rounded row, and a
-// cut two rows below), and of its dots (a disc reaches at most its radius plus
-// a half past its centre row). All rows when the band is not plain.
+// The rows string r may change: those of its outline points and of its dots.
+// A plain point's cells lie in its rounded row (the conversion to 24.8 scales
+// the same y + 0.5 by 256, exactly), but for y + 0.5 just below zero, whose
+// truncation gives row 0; its cut moves only within rows that the next band
+// stores exactly (see SpanCut). A disc of radius r reaches trunc(r + 0.5) rows
+// past its centre row. All rows when the band is not plain.
 static void StringRows(int r, int32_t* first, int32_t* last) {
     const WaveField& f = waveField;
     const float* h = StringHeights(r);
     float restY = (float)RestY(r);
-    // Plain rows, dot centres within a million and reaches within 2^24 + 2
-    // keep every sum below in 32 bits.
+    // Plain rows, dot centres within a million and reaches within 2^24 keep
+    // every sum below in 32 bits.
     int32_t top = INT32_MAX, bottom = INT32_MIN;
     for (int c = 0; c < f.columns; c++) {
         float y = StringY(h, c, restY);
@@ -410,8 +412,8 @@ static void StringRows(int r, int32_t* first, int32_t* last) {
             return;
         }
         int32_t row = PointRow(y);
-        if (row - 2 < top) top = row - 2;
-        if (row + 3 > bottom) bottom = row + 3;
+        if (row < top) top = row;
+        if (row + 1 > bottom) bottom = row + 1;
         if (!f.showDots) continue;
         float d = HEIGHT_SCALE * h[c];
         float dotY = restY - d;
@@ -419,7 +421,7 @@ static void StringRows(int r, int32_t* first, int32_t* last) {
         if (dotY > 1.0e6f) dotY = 1.0e6f;
         float radius = fabsf(d * 0.01f) + 0.5f;
         if (!(radius < 16777216.0f)) radius = 16777216.0f;
-        int32_t reach = (int32_t)radius + 2, centre = (int32_t)dotY;
+        int32_t reach = (int32_t)(radius + 0.5f), centre = (int32_t)dotY;
         if (centre - reach < top) top = centre - reach;
         if (centre + reach > bottom) bottom = centre + reach;
     }
