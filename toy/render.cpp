@@ -38,9 +38,9 @@ static float StringY(const float* heights, int c, float rest) {
 static const float* StringHeights(int r) { return waveField.heights + (int64_t)r * waveField.columns; }
 static int RestY(int r) { return waveField.topRowY + ROW_SPACING * r; }
 
-// The pixel row an outline point lands in is floor(y + 0.5); the cuts below
-// keep one row more of margin for the rounding of the conversion. Only taken
-// of plain points (|y| <= PLAIN_LIMIT), where the truncation is exact.
+// The pixel row an outline point lands in is floor(y + 0.5), the row of its
+// cells (see StringRows); the cuts below keep a spare row beyond it. Only
+// taken of plain points (|y| <= PLAIN_LIMIT), where the truncation is exact.
 static inline int PointRow(float y) {
     float t = y + 0.5f;
     int i = (int)t;
