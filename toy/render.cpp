@@ -51,7 +51,7 @@ static inline int PointRow(float y) {
 // parts left out below rely on: every outline point is converted plainly and
 // the band holds far fewer cells than the rasterizer keeps (at most a few per
 // pixel its outline crosses), so none is dropped.
-static int BandIsPlain(int r) {
+static int FindBandPlain(int r) {
     const float* h = StringHeights(r);
     float rest = (float)RestY(r);
     float climb = 0.0f, previous = StringY(h, 0, rest);
@@ -62,6 +62,21 @@ static int BandIsPlain(int r) {
         previous = y;
     }
     return climb <= 1.0e6f;
+}
+
+// Each band's plainness, found once for the first PLAIN_CACHE strings while a
+// frame is drawn (nothing moves the heights then), and where asked otherwise.
+static const int PLAIN_CACHE = 4096;
+static uint8_t plainBands[PLAIN_CACHE];
+static int plainBandsKnown;
+
+static int BandIsPlain(int r) { return plainBandsKnown && r < PLAIN_CACHE ? plainBands[r] : FindBandPlain(r); }
+
+static void KnowPlainBands(int known) {
+    plainBandsKnown = 0;
+    if (!known) return;
+    for (int r = 0; r < waveField.rows && r < PLAIN_CACHE; r++) plainBands[r] = (uint8_t)FindBandPlain(r);
+    plainBandsKnown = 1;
 }
 
 // Sizes at which bands can be cut: at least two spans' worth of inner run,
@@ -92,6 +107,24 @@ static int LowestRowNear(int r, int j) {
     return lowest;
 }
 
+// The lowest rows of a string per span, found once for both bands that ask
+// (its own and the one above it) while the field is drawn, in two slots by
+// the string's parity, for fields of up to SPAN_CACHE spans.
+static const int SPAN_CACHE = 2048;
+static int32_t lowestRows[2][SPAN_CACHE];
+static int lowestOf[2];
+static int lowestKnown;
+
+static int LowestRow(int r, int j) {
+    if (!lowestKnown) return LowestRowNear(r, j);
+    int slot = r & 1;
+    if (lowestOf[slot] != r) {
+        for (int k = 0; k < SpanCount(); k++) lowestRows[slot][k] = LowestRowNear(r, k);
+        lowestOf[slot] = r;
+    }
+    return lowestRows[slot][j];
+}
+
 // The first row of span j from which band r + 1 overwrites band r with its
 // exact colour. Below the lowest row band r + 1's wave reaches near the span,
 // its rows are, across the span, part of a run at full coverage, which the
@@ -101,7 +134,7 @@ static int LowestRowNear(int r, int j) {
 // straight edges: the rows above each span's cut get the cells they get
 // without the cut. Past the band's bottom it means no cut.
 static int SpanCut(int r, int j) {
-    int next = LowestRowNear(r + 1, j), own = LowestRowNear(r, j);
+    int next = LowestRow(r + 1, j), own = LowestRow(r, j);
     return (next > own ? next : own) + 2;
 }
 
@@ -184,7 +217,7 @@ static void DrawTopBand() {
     FillRectangle({0, 0, 0, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
     FillRectangle({right, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
     for (int j = 0; j < SpanCount(); j++) {
-        int hiddenFrom = LowestRowNear(0, j) + 2;
+        int hiddenFrom = LowestRow(0, j) + 2;
         int bottom = hiddenFrom - 1 < BAND_DEPTH ? hiddenFrom - 1 : BAND_DEPTH;
         int left = j == 0 ? 1 : SPAN_PIXELS * j;
         int last = SPAN_PIXELS * (j + 1) - 1 < right - 1 ? SPAN_PIXELS * (j + 1) - 1 : right - 1;
@@ -196,6 +229,8 @@ static void DrawTopBand() {
 static void DrawMovedField() {
     const WaveField& f = waveField;
     if (!f.rowColors) return;
+    lowestKnown = SpanCount() <= SPAN_CACHE;
+    lowestOf[0] = lowestOf[1] = -1;
     DrawTopBand();
     int cutsFit = CutsFit();
     int plain = f.rows > 0 && cutsFit && BandIsPlain(0);
@@ -204,6 +239,7 @@ static void DrawMovedField() {
         DrawString(r, plain && nextPlain);
         plain = nextPlain;
     }
+    lowestKnown = 0;
 }
 
 // A row's integration reads and writes that row alone, and the drawing only
@@ -517,6 +553,7 @@ int RenderToyFrame() {
     MoveAllRows();
     int same = SameCommands();
     if (same && rest.atRest) return 0;
+    KnowPlainBands(1);
     // Rows are told apart when the last frame left its showing pixels and its
     // strings' rows here, and nothing but the strings has changed since.
     int kept = rest.showingKept;
@@ -541,5 +578,6 @@ int RenderToyFrame() {
     changedViewRows = tracking && rest.showingKept ? rest.changedRows : nullptr;
     // The next frame may draw in part only after a frame that told its rows apart.
     rest.rowsKept = changedViewRows != nullptr;
+    KnowPlainBands(0);
     return 1;
 }
