@@ -559,12 +559,14 @@ int RenderToyFrame() {
     int kept = rest.showingKept;
     int tracking = kept && rest.hullsKept && rest.layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
     int32_t top = 0, bottom = canvas.viewMaxY;
-    if (tracking && rest.rowsKept) {
-        RowsToDraw(&top, &bottom);
-        SetRowClip(top, bottom, rest.drawRows);
-    } else if (tracking) {
-        memset(rest.changedRows, 0, (size_t)canvas.viewHeight);
-        MarkStringRows(1);
+    if (tracking) {
+        int32_t first, last;
+        RowsToDraw(&first, &last);
+        if (rest.rowsKept) {
+            top = first;
+            bottom = last;
+            SetRowClip(top, bottom, rest.drawRows);
+        }
     }
     if (top <= bottom) {
         DarkenWhatShows();

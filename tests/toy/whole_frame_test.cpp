@@ -221,8 +221,7 @@ TEST_F(WholeFrame, WindowShowsEveryFrameThoughOnlyChangedRowsAreCopied) {
         framePacer.enabled = 0;
         // The window holds the canvas as it was (the intro's last picture).
         window.assign((size_t)canvas.width * canvas.height, 0);
-        for (int y = 0; y < canvas.height; y++)
-            for (int x = 0; x < canvas.width; x++) window[(size_t)y * canvas.width + x] = CanvasPixel(x, y);
+        CopyToWindow(0, 0, canvas.width, canvas.height);
         fakePlatform.onBlit = CopyToWindow;
         rowsCopied = 0;
         const int frames = 120;
