@@ -187,8 +187,18 @@ def test_input_storm(build):
               % (total, BURSTS, "/".join("%.1f" % t for t in times), calm, ", ".join("%.1f" % r for r in rates), after))
         # The rate is held by the pacer; a storm of messages must not starve it.
         assert min(rates) >= 0.8 * calm and after >= 0.8 * calm, (calm, rates, after)
+        # F10 goes to DefWindowProc, which enters its keyboard menu mode once
+        # for every F10 of the storm still queued: each Esc then leaves one of
+        # them, as it would for a person, and the next one reaches the toy.
         s.focus(wid)
-        s.key("Escape")
+        escapes = 0
+        while run.program.running() and escapes < 100:
+            s.key("Escape")
+            escapes += 1
+            deadline = time.time() + 0.3
+            while run.program.running() and time.time() < deadline:
+                time.sleep(0.05)
+        print("  ended after %d Esc" % escapes)
         assert run.program.wait(5) == 0
         assert not CRASH.search(run.text()), run.text()[-2000:]
 
