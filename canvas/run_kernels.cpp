@@ -1,8 +1,9 @@
 // The six full-strength run kernels: one colour combined into `count`
 // consecutive pixels of a row. Copy, add and subtract are single byte-wise
 // operations, so they work on four pixels per 16-byte access (aligned for long
-// runs); multiply, screen and alpha need 16-bit products and go two pixels at a
-// time through widened lanes, with no alignment.
+// runs, and a long copy is one string store); multiply, screen and alpha need
+// 16-bit products and go two pixels at a time through widened lanes, with no
+// alignment.
 #include <emmintrin.h>
 #include <stdint.h>
 #include "canvas/coverage.h"
@@ -54,7 +55,34 @@ static inline void ByteRun(Argb* p, Argb colour, int32_t count) {
     if (count & 1) Single(p, c, OP);
 }
 
-void RunKernelCopy(Argb* first, Argb colour, int32_t count) { ByteRun<OpCopy>(first, colour, count); }
+// A long copy run is one string store: the CPU then writes whole cache lines
+// without reading them in first. Measured on frames alternating between the
+// two ways in one process, natively and in the 32-bit program under Wine: the
+// toy's frame 1.5 to 6 % faster, a scene of long overlapping bands 4 to 11 %.
+// Builds with the address checker keep the vector loop, whose stores it sees.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_CHECKED 1
+#endif
+#if (defined(__i386__) || defined(__x86_64__)) && !defined(ADDRESS_CHECKED)
+#define STRING_STORES 1
+#endif
+static const int32_t STRING_RUN = 256;
+
+void RunKernelCopy(Argb* first, Argb colour, int32_t count) {
+#ifdef STRING_STORES
+    if (count >= STRING_RUN) {
+        size_t n = (size_t)count;
+        __asm__ volatile("rep stosl" : "+D"(first), "+c"(n) : "a"(colour) : "memory");
+        return;
+    }
+#endif
+    ByteRun<OpCopy>(first, colour, count);
+}
 void RunKernelAdd(Argb* first, Argb colour, int32_t count) { ByteRun<OpAdd>(first, colour, count); }
 void RunKernelSub(Argb* first, Argb colour, int32_t count) { ByteRun<OpSub>(first, colour, count); }
 

@@ -203,7 +203,7 @@ protected:
     int Sweep(Write write, Expect expect) {
         std::vector<int> lengths;
         for (int n = 1; n <= 40; n++) lengths.push_back(n);
-        for (int n : {63, 64, 65, 127, 333, LONGEST}) lengths.push_back(n);
+        for (int n : {63, 64, 65, 127, 255, 256, 333, LONGEST}) lengths.push_back(n);
         int failures = 0;
         for (int offset = 0; offset < 4; offset++)
             for (int n : lengths) {
