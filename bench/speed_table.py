@@ -2,8 +2,9 @@
 
     python3 bench/speed_table.py <native build dir> [windows build dir] [--core N] [--runs N]
 
-Runs bench_frame and bench_band pinned to one core, each benchmark repeated
-(five times unless told) with the fastest repetition kept, then, given a
+Runs bench_frame and bench_band pinned to one core, each whole binary five
+times unless told (three short repetitions of each benchmark a time), keeping
+each benchmark's fastest repetition; then, given a
 Windows build, bench/wine_cpu_share.py's two measurements of the real program
 under Wine. Prints the table as the README has it, with the ratios worked out
 from the same run.
@@ -17,20 +18,23 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def fastest(binary, core, runs):
-    """Benchmark name -> (fastest real time in ms, its counters)."""
-    out = subprocess.run(
-        ["taskset", "-c", str(core), binary, "--benchmark_repetitions=%d" % runs,
-         "--benchmark_format=json", "--benchmark_report_aggregates_only=false"],
-        check=True, capture_output=True, text=True).stdout
+    """Benchmark name -> (fastest real time in ms, its run). The binary runs
+    `runs` times, each benchmark three short times a run, so that every
+    benchmark is sampled all through the run and not in one stretch of the
+    machine's load."""
     best = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        t = b["real_time"] * scale
-        name = b["run_name"]
-        if name not in best or t < best[name][0]:
-            best[name] = (t, b)
+    for _ in range(runs):
+        out = subprocess.run(
+            ["taskset", "-c", str(core), binary, "--benchmark_repetitions=3", "--benchmark_min_time=0.2",
+             "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("run_type") != "iteration":
+                continue
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            t = b["real_time"] * scale
+            name = b["run_name"]
+            if name not in best or t < best[name][0]:
+                best[name] = (t, b)
     return best
 
 
