@@ -26,7 +26,7 @@
 #include "base/pacer.h"
 #include "base/settings.h"
 #include "base/timers.h"
-#include "win32/window_win32.h"
+#include "win32/front_end.h"
 
 static wchar_t routine[32];
 static wchar_t reportPath[MAX_PATH];

@@ -11,7 +11,7 @@
 #include "embed/image_stb.h"
 #include "embed/resources.h"
 #include "tests/embed/image_fixtures.h"
-#include "win32/image_win32.h"
+#include "win32/image.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "media/image.h"
-#include "win32/image_win32.h"
+#include "win32/image.h"
 #include "media/font.h"
 #include "base/memory.h"
 #include "tests/media/font_expectations.h"

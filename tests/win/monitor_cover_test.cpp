@@ -10,8 +10,8 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
-#include "win32/monitors_win32.h"
-#include "win32/window_win32.h"
+#include "win32/monitors.h"
+#include "win32/front_end.h"
 
 struct FakeMonitor {
     RECT rect;

@@ -9,7 +9,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
-#include "win32/window_win32.h"
+#include "win32/front_end.h"
 
 // A full-screen-mode window of the shell's own class, 64 x 48, on this thread.
 class ShellWindow : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
-#include "web/web.h"
+#include "web/front_end.h"
 
 int runEnded = 0;
 int pageWidth = 0, pageHeight = 0;

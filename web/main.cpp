@@ -14,7 +14,7 @@
 #include "toy/autopilot.h"
 #include "toy/toy.h"
 #include "web/step_clock.h"
-#include "web/web.h"
+#include "web/front_end.h"
 
 enum Phase { INTRO, PLAYING };
 static Phase phase;

@@ -6,8 +6,8 @@
 #include "base/settings.h"
 #include "toy/toy.h"
 #include "win32/command_line.h"
-#include "win32/monitors_win32.h"
-#include "win32/window_win32.h"
+#include "win32/monitors.h"
+#include "win32/front_end.h"
 
 void ShellStartup() {
     StartFramework();

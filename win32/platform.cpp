@@ -6,7 +6,7 @@
 #include <mmsystem.h>
 #include "canvas/canvas.h"
 #include "base/platform.h"
-#include "win32/window_win32.h"
+#include "win32/front_end.h"
 
 void PlatformScreenSize(int* width, int* height) {
     *width = GetSystemMetrics(SM_CXSCREEN);

@@ -5,7 +5,7 @@
 #include <objidl.h>
 #include <sys/stat.h>
 #include <gdiplus.h>
-#include "win32/image_win32.h"
+#include "win32/image.h"
 #include "base/platform.h"
 #include "media/image.h"
 

@@ -6,8 +6,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include "base/settings.h"
-#include "win32/image_win32.h"
-#include "win32/window_win32.h"
+#include "win32/image.h"
+#include "win32/front_end.h"
 #include "toy/toy.h"
 
 using namespace Gdiplus;

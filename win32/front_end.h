@@ -34,6 +34,6 @@ int ParseCommandLine();
 
 void StartProcessThread();
 DWORD WINAPI ProcessThreadMain(LPVOID parameter);
-// WM_CLOSE while the routine runs: ends the process thread (see process_win32.cpp).
+// WM_CLOSE while the routine runs: ends the process thread (see process.cpp).
 void StopProcessThread();
 void JoinProcessThread();

@@ -2,8 +2,8 @@
 // owned by mainWindow, so they never get a taskbar button, stay above it and
 // go when it goes; topmost, so nothing else comes over them. They never take
 // the focus: a click on one activates mainWindow, where the keys then go.
-#include "win32/monitors_win32.h"
-#include "win32/window_win32.h"
+#include "win32/monitors.h"
+#include "win32/front_end.h"
 
 BOOL(WINAPI* enumMonitors)(HDC, LPCRECT, MONITORENUMPROC, LPARAM) = EnumDisplayMonitors;
 BOOL(WINAPI* readMonitorInfo)(HMONITOR, LPMONITORINFO) = GetMonitorInfoW;

@@ -8,8 +8,8 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
-#include "win32/monitors_win32.h"
-#include "win32/window_win32.h"
+#include "win32/monitors.h"
+#include "win32/front_end.h"
 
 HWND mainWindow = nullptr;
 HDC windowDC = nullptr;

@@ -15,7 +15,7 @@
 #include <windows.h>
 #include "base/platform.h"
 #include "base/settings.h"
-#include "win32/window_win32.h"
+#include "win32/front_end.h"
 
 HANDLE processThread = nullptr;
 DWORD processThreadId = 0;

@@ -4,7 +4,7 @@
 #include "canvas/canvas.h"
 #include "base/settings.h"
 #include "base/platform.h"
-#include "win32/window_win32.h"
+#include "win32/front_end.h"
 
 // The DIB section behind canvas.memoryDC, and the bitmap it displaced there.
 struct DibBackBuffer {

@@ -9,7 +9,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
-#include "web/web.h"
+#include "web/front_end.h"
 
 // Rows as long as the back buffer's (the screen width rounded up to a multiple
 // of 8); the page's canvas element is the page's own width and clips the rest,
