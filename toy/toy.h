@@ -45,11 +45,6 @@ void ToyFrame();
 void ToyEnd();
 void ToyControls(int force);
 void BuildRowColors(Argb first, Argb last);
-// Moves the field's rows and draws the strings (no multiply pass).
-void DrawWaveField();
-// The multiply pass of a frame, over the pixels whose darkened value can still
-// show once the rows moved this frame are drawn.
-void DarkenWhatShows();
 // Moves the rows and draws the frame's picture (multiply where it shows,
 // strings, help), or, when it is certain to equal the last one byte for byte,
 // leaves the canvas as it is and returns 0.

@@ -7,6 +7,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
+#include "toy/render_internal.h"
 #include "toy/toy.h"
 
 // The toy back at its start values (the field's arrays freed first).

@@ -1,0 +1,208 @@
+// Drawing the strings: the top band, then per string from top to bottom the
+// band from its wave down to BAND_DEPTH below its rest line filled
+// anti-aliased, and its dots. Each band covers the lower part of the one
+// before, so a stripe shows from its wave down to the next string's wave. What
+// a later band overwrites with its exact colour is not drawn (see SpanCut).
+#include <math.h>
+#include "canvas/canvas.h"
+#include "canvas/disc.h"
+#include "toy/render_frame.h"
+#include "toy/render_internal.h"
+#include "vector/path.h"
+
+// A band whose pixels come out exactly as its rules give them, which the
+// parts left out below rely on: every outline point is converted plainly and
+// the band holds far fewer cells than the rasterizer keeps (at most a few per
+// pixel its outline crosses), so none is dropped.
+int FindBandPlain(int r) {
+    const float* h = StringHeights(r);
+    float rest = (float)RestY(r);
+    float climb = 0.0f, previous = StringY(h, 0, rest);
+    for (int c = 0; c < waveField.columns; c++) {
+        float y = StringY(h, c, rest);
+        if (!(y >= -PLAIN_LIMIT && y <= PLAIN_LIMIT)) return 0;
+        climb += fabsf(y - previous);
+        previous = y;
+    }
+    return climb <= 1.0e6f;
+}
+
+// Sizes at which bands can be cut: at least two spans' worth of inner run,
+// which must stay two pixels or more after the viewport's cut, and every x
+// plain.
+static int CutsFit() {
+    const WaveField& f = waveField;
+    return f.columns >= 5 && COLUMN_SPACING * (f.columns - 1) <= (int)PLAIN_LIMIT && canvas.viewMaxX >= 2;
+}
+
+void BeginFrameRecord(FrameRecord* frame) {
+    frame->spans = (waveField.columns - 1 + SPAN_MASSES - 1) / SPAN_MASSES;
+    frame->cutsFit = CutsFit();
+    int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
+    for (int r = 0; r < known; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
+    frame->plainRows = known > 0 ? known : 0;
+}
+
+// The lowest row that band r's outline reaches over span j's pixel columns
+// and one string segment beyond each side, so that no cell of it lies in a
+// lower row anywhere near the span.
+static int LowestRowNear(int r, int j) {
+    const WaveField& f = waveField;
+    const float* h = StringHeights(r);
+    float rest = (float)RestY(r);
+    int first = SPAN_MASSES * j - 1, last = SPAN_MASSES * (j + 1) + 1;
+    if (first < 0) first = 0;
+    if (last > f.columns - 1) last = f.columns - 1;
+    int lowest = PointRow(StringY(h, first, rest));
+    for (int c = first + 1; c <= last; c++) {
+        int row = PointRow(StringY(h, c, rest));
+        if (row > lowest) lowest = row;
+    }
+    return lowest;
+}
+
+// One pass over the bands from top to bottom: the frame's record, and the
+// lowest rows of a string per span, found once for both bands that ask (its
+// own and the one above it), in two slots by the string's parity, for fields
+// of up to SPAN_CACHE spans.
+static const int SPAN_CACHE = 2048;
+struct BandPass {
+    const FrameRecord* frame;
+    int32_t lowestOf[2];
+    int32_t lowestRows[2][SPAN_CACHE];
+};
+
+static int LowestRow(BandPass& pass, int r, int j) {
+    if (pass.frame->spans > SPAN_CACHE) return LowestRowNear(r, j);
+    int slot = r & 1;
+    if (pass.lowestOf[slot] != r) {
+        for (int k = 0; k < pass.frame->spans; k++) pass.lowestRows[slot][k] = LowestRowNear(r, k);
+        pass.lowestOf[slot] = r;
+    }
+    return pass.lowestRows[slot][j];
+}
+
+// The first row of span j from which band r + 1 overwrites band r with its
+// exact colour. Below the lowest row band r + 1's wave reaches near the span,
+// its rows are, across the span, part of a run at full coverage, which the
+// copy writer stores without reading the pixels. Band r's own wave stays above
+// the row too, so the vertical steps between spans and the side columns (which
+// show what lies beneath, as band r + 1 covers them only half) meet only
+// straight edges: the rows above each span's cut get the cells they get
+// without the cut. Past the band's bottom it means no cut.
+static int SpanCut(BandPass& pass, int r, int j) {
+    int next = LowestRow(pass, r + 1, j), own = LowestRow(pass, r, j);
+    return (next > own ? next : own) + 2;
+}
+
+// The y at which span j of band r ends: on a row boundary above the cut, or
+// the band's own bottom.
+static float SpanBottom(BandPass& pass, int r, int j, int cutting) {
+    float bottom = (float)(RestY(r) + BAND_DEPTH);
+    if (!cutting) return bottom;
+    int cut = SpanCut(pass, r, j);
+    return cut <= RestY(r) + BAND_DEPTH ? (float)cut - 0.5f : bottom;
+}
+
+// cutting: band r + 1 exists and both bands are plain, so each span of band r
+// stops at its cut (see SpanCut); its two side columns go down to the bottom
+// regardless, in a second fill of their halves that the band covers.
+static void DrawString(BandPass& pass, int r, int cutting) {
+    const WaveField& f = waveField;
+    const float* heights = StringHeights(r);
+    int restY = RestY(r);
+    float rest = (float)restY;
+    for (int c = 0; c < f.columns; c++) {
+        float x = (float)(COLUMN_SPACING * c);
+        if (c == 0)
+            PathMoveTo(x, StringY(heights, c, rest));
+        else
+            PathLineTo(x, StringY(heights, c, rest));
+    }
+    float right = (float)(COLUMN_SPACING * (f.columns - 1));
+    float bottom = (float)(restY + BAND_DEPTH);
+    int spans = pass.frame->spans;
+    // The bottom from right to left, stepping on pixel boundaries between spans.
+    float level = SpanBottom(pass, r, spans - 1, cutting);
+    float rightLevel = level;
+    PathLineTo(right, level);
+    for (int j = spans - 1; j > 0; j--) {
+        float x = (float)(SPAN_PIXELS * j) - 0.5f;
+        PathLineTo(x, level);
+        level = SpanBottom(pass, r, j - 1, cutting);
+        PathLineTo(x, level);
+    }
+    PathLineTo(0.0f, level);
+    PathFill(f.rowColors[r + 1], BLEND_COPY);
+    if (level < bottom || rightLevel < bottom) {
+        if (level < bottom) {
+            PathMoveTo(0.0f, level);
+            PathLineTo(0.5f, level);
+            PathLineTo(0.5f, bottom);
+            PathLineTo(0.0f, bottom);
+        }
+        if (rightLevel < bottom) {
+            PathMoveTo(right - 0.5f, rightLevel);
+            PathLineTo(right, rightLevel);
+            PathLineTo(right, bottom);
+            PathLineTo(right - 0.5f, bottom);
+        }
+        PathFill(f.rowColors[r + 1], BLEND_COPY);
+    }
+    if (!f.showDots) return;
+    for (int c = 0; c < f.columns; c++) {
+        Dot dot = DotOf(heights, c, rest);
+        DrawDisc(COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
+    }
+}
+
+// The top band, rows 0 to BAND_DEPTH. Where the first band is plain, each span
+// stops two rows below that band's wave near it: from there on the first band,
+// or where it is cut the bands after it, overwrite the inner columns exactly.
+// The side columns, which the first band covers only half, go down whole.
+static void DrawTopBand(BandPass& pass) {
+    const WaveField& f = waveField;
+    const FrameRecord& frame = *pass.frame;
+    if (f.rows < 1 || !frame.cutsFit || !BandIsPlain(frame, 0)) {
+        FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+        return;
+    }
+    int right = COLUMN_SPACING * (f.columns - 1);
+    FillRectangle({0, 0, 0, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+    FillRectangle({right, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
+    for (int j = 0; j < frame.spans; j++) {
+        int hiddenFrom = LowestRow(pass, 0, j) + 2;
+        int bottom = hiddenFrom - 1 < BAND_DEPTH ? hiddenFrom - 1 : BAND_DEPTH;
+        int left = j == 0 ? 1 : SPAN_PIXELS * j;
+        int last = SPAN_PIXELS * (j + 1) - 1 < right - 1 ? SPAN_PIXELS * (j + 1) - 1 : right - 1;
+        FillRectangle({left, 0, last, bottom}, f.rowColors[0], BLEND_COPY);
+    }
+}
+
+void DrawMovedField(const FrameRecord& frame) {
+    const WaveField& f = waveField;
+    if (!f.rowColors) return;
+    BandPass pass;
+    pass.frame = &frame;
+    pass.lowestOf[0] = pass.lowestOf[1] = -1;
+    DrawTopBand(pass);
+    int plain = f.rows > 0 && frame.cutsFit && BandIsPlain(frame, 0);
+    for (int r = 0; r < f.rows; r++) {
+        int nextPlain = r + 1 < f.rows && frame.cutsFit && BandIsPlain(frame, r + 1);
+        DrawString(pass, r, plain && nextPlain);
+        plain = nextPlain;
+    }
+}
+
+// A row's integration reads and writes that row alone, and the drawing only
+// reads the heights: moving every row first ends the frame the same.
+void MoveAllRows() {
+    for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
+}
+
+void DrawWaveField() {
+    MoveAllRows();
+    FrameRecord frame;
+    BeginFrameRecord(&frame);
+    DrawMovedField(frame);
+}

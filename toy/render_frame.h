@@ -1,0 +1,90 @@
+// What the drawing files of a frame share: where a string's outline points
+// and dots lie, and the frame's record of what it finds once of the field
+// while drawing it (nothing moves the heights then). Not for callers outside
+// toy/render*.
+#pragma once
+#include <math.h>
+#include <stdint.h>
+#include "canvas/rect_draw.h"
+#include "toy/field.h"
+#include "toy/toy.h"
+
+// A string's outline lies at most this far below its rest line, so that it
+// starts no lower than the bottom of the band above it.
+const float LOWEST_DISPLACEMENT = (float)(ROW_SPACING - BAND_DEPTH);
+
+// Beyond this the path builder clips in double precision; the hidden parts
+// of bands are only left out where every outline point is converted plainly.
+const float PLAIN_LIMIT = 15000.0f;
+
+// The bottom of a band is cut per span of this many string segments, each
+// span as deep as the next band leaves it visible there.
+const int SPAN_MASSES = 4;
+const int SPAN_PIXELS = SPAN_MASSES * COLUMN_SPACING;
+
+inline const float* StringHeights(int r) { return waveField.heights + (int64_t)r * waveField.columns; }
+inline int RestY(int r) { return waveField.topRowY + ROW_SPACING * r; }
+
+// The y of mass c's outline point on a string resting at `rest`.
+inline float StringY(const float* heights, int c, float rest) {
+    float d = HEIGHT_SCALE * heights[c];
+    if (d < LOWEST_DISPLACEMENT) d = LOWEST_DISPLACEMENT;
+    return rest - d;
+}
+
+// The pixel row an outline point lands in is floor(y + 0.5), the row of its
+// cells. Only taken of plain points (|y| <= PLAIN_LIMIT), where the
+// truncation is exact.
+inline int PointRow(float y) {
+    float t = y + 0.5f;
+    int i = (int)t;
+    return i - (t < (float)i);
+}
+
+// The dot on mass c of a string resting at `rest`: its centre's y before it
+// is rounded to a row, and its radius.
+struct Dot {
+    float y, radius;
+};
+inline Dot DotOf(const float* heights, int c, float rest) {
+    float d = HEIGHT_SCALE * heights[c];
+    return {rest - d, fabsf(d * 0.01f) + 0.5f};
+}
+// The row of a dot's centre. Far outside the viewport a dot is culled anyway;
+// the bound keeps the conversion defined.
+inline int32_t DotRow(Dot dot) {
+    float y = dot.y;
+    if (!(y > -1.0e6f)) y = -1.0e6f;
+    if (y > 1.0e6f) y = 1.0e6f;
+    return (int32_t)y;
+}
+
+// Plainness is found once a frame for up to this many strings, and where
+// asked past them.
+const int PLAIN_CACHE = 4096;
+
+// A frame's record of the field it draws, filled by BeginFrameRecord: whether
+// bands can be cut at this size and which bands are plain (see
+// FindBandPlain). Read-only while the frame is drawn.
+struct FrameRecord {
+    int32_t spans;      // spans of SPAN_MASSES segments along a string
+    int32_t cutsFit;    // CutsFit
+    int32_t plainRows;  // strings whose plainness `plain` holds
+    uint8_t plain[PLAIN_CACHE];
+};
+
+void BeginFrameRecord(FrameRecord* frame);
+int FindBandPlain(int r);
+inline int BandIsPlain(const FrameRecord& frame, int r) {
+    return r < frame.plainRows ? frame.plain[r] : FindBandPlain(r);
+}
+
+// render_bands.cpp: the bands of the rows already moved, then their dots.
+void DrawMovedField(const FrameRecord& frame);
+// render_showing.cpp: the pixels whose darkened value can still show once the
+// frame is drawn, as rectangles handed to visit(context, rect) from top to bottom.
+typedef void (*ShowingVisitor)(void* context, ViewRect rect);
+void ForEachShowingRect(const FrameRecord& frame, ShowingVisitor visit, void* context);
+void DarkenShowing(const FrameRecord& frame);
+// Integrates every row: the field's move of this frame, before it is drawn.
+void MoveAllRows();
