@@ -6,6 +6,7 @@
 #include "toy/field.h"
 #include <emmintrin.h>
 #include <math.h>
+#include <string.h>
 #include "canvas/canvas.h"
 #include "base/memory.h"
 
@@ -31,6 +32,9 @@ void FreeWaveField() {
     waveField.heights = nullptr;
     waveField.velocities = nullptr;
     waveField.rowColors = nullptr;
+    waveField.stepStart = nullptr;
+    waveField.stepAtRest = 0;
+    waveField.stepSkipped = 0;
 }
 
 void AllocateWaveField() {
@@ -46,7 +50,8 @@ void AllocateWaveField() {
     f.rowColors = (Argb*)AllocateArray(f.rows + 1, sizeof(Argb));
     if (f.rowColors && masses > 0) {
         f.heights = (float*)AllocateArray(masses, sizeof(float));
-        if (f.heights) f.velocities = (float*)AllocateArray(masses, sizeof(float));
+        // The velocities, then StepField's copy of them, in one block.
+        if (f.heights) f.velocities = (float*)AllocateArray(2 * masses, sizeof(float));
     }
     if (!f.rowColors || (masses > 0 && !f.velocities)) {
         FreeWaveField();
@@ -54,6 +59,7 @@ void AllocateWaveField() {
         f.rows = 0;
         return;
     }
+    if (masses > 0) f.stepStart = f.velocities + masses;
     for (int64_t i = 0; i < masses; i++) {
         f.heights[i] = f.restLevel;
         f.velocities[i] = 0.0f;
@@ -64,6 +70,7 @@ static const int MAX_BRUSH_RADIUS = 4096;
 
 void ApplyBrush(int x, int y, int radius) {
     WaveField& f = waveField;
+    f.stepAtRest = 0;
     if (f.rows <= 0 || radius <= 0) return;
     // A brush wider than any screen only repeats the wrap; the bound keeps the
     // loops short and every index inside int.
@@ -189,20 +196,63 @@ void StepWaveField() {
     CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f));
 }
 
+// Integrates n masses: each velocity damped, each height moved by it. Returns
+// the bits in which the new velocities differ from `before` and the new
+// heights from the old ones (before may be v itself: each is read first).
+static uint32_t IntegrateMasses(float* h, float* v, const float* before, int n, float damping) {
+    const __m128 d = _mm_set1_ps(damping);
+    __m128i differ = _mm_setzero_si128();
+    int c = 0;
+    for (; c + 4 <= n; c += 4) {
+        __m128 old = _mm_loadu_ps(before + c), hc = _mm_loadu_ps(h + c);
+        __m128 vc = _mm_mul_ps(d, _mm_loadu_ps(v + c));
+        __m128 hn = _mm_add_ps(hc, vc);
+        _mm_storeu_ps(v + c, vc);
+        _mm_storeu_ps(h + c, hn);
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(vc), _mm_castps_si128(old)));
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_castps_si128(hn), _mm_castps_si128(hc)));
+    }
+    differ = _mm_or_si128(differ, _mm_shuffle_epi32(differ, 0x4E));
+    differ = _mm_or_si128(differ, _mm_shuffle_epi32(differ, 0xB1));
+    uint32_t bits = (uint32_t)_mm_cvtsi128_si32(differ);
+    for (; c < n; c++) {
+        union { float f; uint32_t u; } old, oldH, vn, hn;
+        old.f = before[c];
+        oldH.f = h[c];
+        vn.f = damping * v[c];
+        hn.f = oldH.f + vn.f;
+        v[c] = vn.f;
+        h[c] = hn.f;
+        bits |= (vn.u ^ old.u) | (hn.u ^ oldH.u);
+    }
+    return bits;
+}
+
 void IntegrateRow(int row) {
     WaveField& f = waveField;
     if (row < 0 || row >= f.rows) return;
-    float* h = f.heights + (int64_t)row * f.columns;
     float* v = f.velocities + (int64_t)row * f.columns;
-    const __m128 damping = _mm_set1_ps(f.damping);
-    int c = 0;
-    for (; c + 4 <= f.columns; c += 4) {
-        __m128 vc = _mm_mul_ps(damping, _mm_loadu_ps(v + c));
-        _mm_storeu_ps(v + c, vc);
-        _mm_storeu_ps(h + c, _mm_add_ps(_mm_loadu_ps(h + c), vc));
+    IntegrateMasses(f.heights + (int64_t)row * f.columns, v, v, f.columns, f.damping);
+}
+
+void StepField() {
+    WaveField& f = waveField;
+    f.stepSkipped = 0;
+    if (f.rows <= 0 || !f.stepStart) return;
+    // The step reads nothing else: the same masses and constants, the same step.
+    const float constants[5] = {f.restLevel, f.springConstant, f.couplingConstant, f.reach, f.damping};
+    if (f.stepAtRest && !memcmp(constants, f.stepConstants, sizeof constants)) {
+        f.stepSkipped = 1;
+        return;
     }
-    for (; c < f.columns; c++) {
-        v[c] = f.damping * v[c];
-        h[c] = h[c] + v[c];
+    const int64_t masses = (int64_t)f.rows * f.columns;
+    memcpy(f.stepStart, f.velocities, (size_t)masses * sizeof(float));
+    memcpy(f.stepConstants, constants, sizeof constants);
+    StepWaveField();
+    uint32_t differ = 0;
+    for (int r = 0; r < f.rows; r++) {
+        const int64_t first = (int64_t)r * f.columns;
+        differ |= IntegrateMasses(f.heights + first, f.velocities + first, f.stepStart + first, f.columns, f.damping);
     }
+    f.stepAtRest = differ == 0;
 }

@@ -23,6 +23,13 @@ struct WaveField {
     float* heights = nullptr;     // rows * columns, row-major; positive is up
     float* velocities = nullptr;  // same shape, height units per frame
     Argb* rowColors = nullptr;    // rows + 1 fill colours
+    // StepField's memory: the velocities as its last step began (after the
+    // brush; the second half of the velocities' block), the constants that
+    // step ran with, and whether it left the field bit for bit as it was.
+    float* stepStart = nullptr;
+    float stepConstants[5] = {};
+    int32_t stepAtRest = 0;
+    int32_t stepSkipped = 0;      // this frame's step was skipped: the masses are the last frame's
 };
 
 extern WaveField waveField;
@@ -30,7 +37,15 @@ extern WaveField waveField;
 // Sizes and fills the field from the viewport; on allocation failure the
 // shell's "Out of memory" path runs and the field is left without masses.
 void AllocateWaveField();
+// Pushes the masses under the brush; the field steps again from here on.
 void ApplyBrush(int x, int y, int radius);
+// The field's step of a frame, after the brush: both coupling passes, then
+// every row integrated. Once a step leaves the heights and velocities bit for
+// bit as they were, the steps after it are skipped (stepSkipped) until
+// ApplyBrush, a new field or other constants: each would do the same again.
+// Whoever writes the masses otherwise clears stepAtRest.
+void StepField();
+// The two parts of a step, as the rules give them, without the skipping.
 void StepWaveField();
 void IntegrateRow(int row);
 void FreeWaveField();

@@ -1,4 +1,4 @@
-// The toy's frame: the rows moved, then the picture (the multiply where it
+// The toy's frame: the picture of the field as StepField left it (the multiply where it
 // shows, the bands, the help), drawn only where it may have changed and not at
 // all when it would stand as it was (render_memory.cpp tells which).
 #include "toy/toy.h"
@@ -12,7 +12,6 @@
 // frame may have changed and those of the strings changed now are drawn, and
 // the row clip keeps everything drawn to them.
 int RenderToyFrame() {
-    MoveAllRows();
     const int last = rest.known;
     int recorded, layoutSame;
     int same = SameCommands(&recorded, &layoutSame);

@@ -194,14 +194,8 @@ void DrawMovedField(const FrameRecord& frame) {
     }
 }
 
-// A row's integration reads and writes that row alone, and the drawing only
-// reads the heights: moving every row first ends the frame the same.
-void MoveAllRows() {
-    for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
-}
-
 void DrawWaveField() {
-    MoveAllRows();
+    for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
     FrameRecord frame;
     BeginFrameRecord(&frame);
     DrawMovedField(frame);

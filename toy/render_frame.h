@@ -86,5 +86,3 @@ void DrawMovedField(const FrameRecord& frame);
 typedef void (*ShowingVisitor)(void* context, ViewRect rect);
 void ForEachShowingRect(const FrameRecord& frame, ShowingVisitor visit, void* context);
 void DarkenShowing(const FrameRecord& frame);
-// Integrates every row: the field's move of this frame, before it is drawn.
-void MoveAllRows();

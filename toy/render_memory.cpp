@@ -45,21 +45,27 @@ int SameCommands(int* recorded, int* layoutSame) {
     }
     int same = layout;
     uint32_t* key = rest.keys;
-    for (int r = 0; r < f.rows; r++) {
-        const float* h = StringHeights(r);
-        float restY = (float)RestY(r);
-        int sameString = 1;
-        for (int c = 0; c < f.columns; c++, key += 2) {
-            union { float f; uint32_t u; } y, radius;
-            Dot dot = DotOf(h, c, restY);
-            y.f = dot.y;
-            radius.f = dot.radius;
-            sameString &= key[0] == y.u && key[1] == radius.u;
-            key[0] = y.u;
-            key[1] = radius.u;
+    // A step skipped left every mass, and so every key, as the last frame had it.
+    if (f.stepSkipped && rest.known >= KNOW_COMMANDS && rest.columns == f.columns && rest.rows == f.rows &&
+        rest.topRowY == f.topRowY) {
+        memset(rest.stringChanged, 0, (size_t)f.rows);
+    } else {
+        for (int r = 0; r < f.rows; r++) {
+            const float* h = StringHeights(r);
+            float restY = (float)RestY(r);
+            int sameString = 1;
+            for (int c = 0; c < f.columns; c++, key += 2) {
+                union { float f; uint32_t u; } y, radius;
+                Dot dot = DotOf(h, c, restY);
+                y.f = dot.y;
+                radius.f = dot.radius;
+                sameString &= key[0] == y.u && key[1] == radius.u;
+                key[0] = y.u;
+                key[1] = radius.u;
+            }
+            rest.stringChanged[r] = (uint8_t)!sameString;
+            same &= sameString;
         }
-        rest.stringChanged[r] = (uint8_t)!sameString;
-        same &= sameString;
     }
     rest.columns = f.columns;
     rest.rows = f.rows;

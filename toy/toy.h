@@ -45,9 +45,9 @@ void ToyFrame();
 void ToyEnd();
 void ToyControls(int force);
 void BuildRowColors(Argb first, Argb last);
-// Moves the rows and draws the frame's picture (multiply where it shows,
-// strings, help), or, when it is certain to equal the last one byte for byte,
-// leaves the canvas as it is and returns 0.
+// Draws the frame's picture of the field as it stands (multiply where it
+// shows, strings, help), or, when it is certain to equal the last one byte for
+// byte, leaves the canvas as it is and returns 0.
 int RenderToyFrame();
 // The record by which RenderToyFrame knows a picture at rest, sized from the
 // field; without it (not allocated, or no memory) every frame is drawn.

@@ -46,7 +46,7 @@ void ToyBeginPlay() {
 void ToyFrame() {
     ToyControls(0);
     if (toyState.brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
-    StepWaveField();
+    StepField();
     // The multiply pass, which touches nothing the steps above read, comes
     // with the picture, once the rows have moved and it is known where it
     // shows. A picture at rest is neither drawn nor copied to the window again.

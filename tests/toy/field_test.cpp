@@ -1,4 +1,6 @@
 #include <math.h>
+#include <string.h>
+#include <vector>
 #include "tests/toy/toy_fixture.h"
 
 using FieldTest = ToyTest;
@@ -207,4 +209,49 @@ TEST_F(FieldTest, AllocationFailureTakesTheOutOfMemoryPathAndLeavesNoMasses) {
     BuildRowColors(0xFFFFFFFFu, 0xFF000000u);
     canvas.viewWidth = 64;
     canvas.viewHeight = 64;
+}
+
+// StepField skips a step only after one that left the masses bit for bit as
+// they were, and steps again after a press or new constants. A flat field is
+// such a fixed point; without damping a displaced one is too, two steps on
+// (each velocity then a zero of fixed sign, each height left where it was).
+TEST_F(FieldTest, StepsStopOnceAStepChangesNothingAndRestartOnAPress) {
+    struct Case { const char* name; float damping; int push; int stepsToRest; } cases[] = {
+        {"flat, untouched", 0.97f, 0, 1},
+        {"displaced, no damping", 0.0f, 1, 2},
+    };
+    for (const Case& k : cases) {
+        MakeField(320, 256);
+        waveField.damping = k.damping;
+        if (k.push)
+            for (int c = 10; c < 20; c++) waveField.heights[Cell(3, c)] = 0.1f * (float)(c - 14);
+        const int masses = waveField.rows * waveField.columns;
+        int steps = 0;
+        while (!waveField.stepAtRest && steps < 10) {
+            StepField();
+            EXPECT_FALSE(waveField.stepSkipped) << k.name;
+            steps++;
+        }
+        EXPECT_EQ(steps, k.stepsToRest) << k.name;
+        std::vector<float> h(waveField.heights, waveField.heights + masses);
+        std::vector<float> v(waveField.velocities, waveField.velocities + masses);
+        // What a step would do here: nothing, bit for bit.
+        FieldFrame();
+        EXPECT_EQ(memcmp(h.data(), waveField.heights, masses * 4), 0) << k.name;
+        EXPECT_EQ(memcmp(v.data(), waveField.velocities, masses * 4), 0) << k.name;
+        for (int i = 0; i < 3; i++) {
+            StepField();
+            EXPECT_TRUE(waveField.stepSkipped) << k.name;
+        }
+        // New constants, and a press, each wake the field.
+        waveField.springConstant += 0.005f;
+        StepField();
+        EXPECT_FALSE(waveField.stepSkipped) << k.name;
+        ApplyBrush(200, 100, 11);
+        StepField();
+        EXPECT_FALSE(waveField.stepSkipped) << k.name;
+        if (k.damping > 0.0f) {
+            EXPECT_NE(memcmp(v.data(), waveField.velocities, masses * 4), 0) << k.name;
+        }
+    }
 }

@@ -249,4 +249,49 @@ TEST_F(WholeFrame, WindowShowsEveryFrameThoughOnlyChangedRowsAreCopied) {
     }
 }
 
+// The field's steps skipped at rest against the same frames with every step
+// run: the pictures and the masses must agree after every frame, through an
+// untouched start, touches, brush changes and ringing. Without damping a
+// field rests two steps on wherever it stands, so in the second case, frozen
+// after each touch, steps are skipped with the strings pushed too.
+TEST_F(WholeFrame, FramesWithStepsSkippedEqualFramesWithEveryStep) {
+    struct Case { const char* name; int freeze; } cases[] = {{"damped", 0}, {"frozen after touches", 1}};
+    for (const Case& k : cases) {
+        std::vector<FrameState> frames[2];
+        int skipped[2] = {0, 0}, skippedAfterTouch = 0;
+        for (int run = 0; run < 2; run++) {
+            SetUpScene({"200x160", 200, 160, {-1, 0, 0, 0}, 1, 1, 0, 11, 2.0f, 0});
+            FillWithNoise(777u);
+            AllocateRestRecord();
+            for (int frame = 0; frame < 110; frame++) {
+                toyState.brushActive = (frame >= 20 && frame < 28) || (frame >= 70 && frame < 74);
+                if (frame == 70) waveField.brushForce = 0.25f;
+                if (k.freeze && (frame == 40 || frame == 85)) waveField.damping = 0.0f;
+                if (frame == 70) waveField.damping = 0.97f;
+                inputState.mouseX = 40 + 3 * frame;
+                inputState.mouseY = 80;
+                if (run == 1) waveField.stepAtRest = 0;  // every step run
+                ToyFrame();
+                canvasUnchanged = 0;
+                skipped[run] += waveField.stepSkipped;
+                if (frame >= 20) skippedAfterTouch += run == 0 && waveField.stepSkipped;
+                frames[run].push_back(SaveFrameState());
+            }
+            FreeRestRecord();
+        }
+        EXPECT_GT(skipped[0], 10) << k.name;
+        EXPECT_EQ(skipped[1], 0) << k.name;
+        if (k.freeze) {
+            EXPECT_GT(skippedAfterTouch, 10) << k.name;
+        }
+        for (size_t i = 0; i < frames[0].size(); i++) {
+            int x = 0, y = 0;
+            ASSERT_EQ(Differences(frames[0][i].pixels, frames[1][i].pixels, canvas.width, &x, &y), 0)
+                << k.name << ", frame " << i << ": first at (" << x << ", " << y << ")";
+            ASSERT_TRUE(frames[0][i].heights == frames[1][i].heights) << k.name << ", frame " << i;
+            ASSERT_TRUE(frames[0][i].velocities == frames[1][i].velocities) << k.name << ", frame " << i;
+        }
+    }
+}
+
 }  // namespace
