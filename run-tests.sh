@@ -45,6 +45,10 @@ quiet cmake -S "$here" -B "$root/sanitize" -DUNDAREL_SANITIZE=ON -DCMAKE_BUILD_T
 quiet cmake --build "$root/sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' -LE linux_e2e || status=1
+# The frame drawn in stripes by helper threads, under ThreadSanitizer (that test alone).
+quiet cmake -S "$here" -B "$root/tsan" -DUNDAREL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quiet cmake --build "$root/tsan" -j"$jobs" --target threaded_frame_tests
+TSAN_OPTIONS=halt_on_error=1 "$root/tsan/tests/threaded_frame_tests" || status=1
 
 step "fuzz targets (libFuzzer + ASan + UBSan), short bounded runs on the committed corpus"
 "$here/scripts/fuzz.sh" || status=1

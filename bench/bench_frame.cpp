@@ -42,9 +42,13 @@ static void SetUpToy(int width, int height) {
 
 static const int WARM_UP_FRAMES = 120;
 
+// Arguments: width, height, threads (the frame's stripes; the field's step
+// stays on the calling thread).
 static void BM_ToyFrame(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
     SetUpToy(width, height);
+    StartFrameWorkers((int)state.range(2));
+    splitFramePixels = 0;
     int frame = 0;
     for (; frame < WARM_UP_FRAMES; frame++) {
         MovePointer(frame, width, height);
@@ -56,6 +60,8 @@ static void BM_ToyFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    StopFrameWorkers();
+    splitFramePixels = SPLIT_FRAME_PIXELS;
 }
 
 // The brush held still in the middle of the screen, as a person holds it: the
@@ -230,7 +236,13 @@ static void BM_FrameBound(benchmark::State& state) {
 }
 
 #define SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_ToyFrame)->SIZES;
+static void FrameSizesAndThreads(benchmark::internal::Benchmark* b) {
+    const int sizes[][2] = {{1920, 1080}, {3840, 2160}, {5120, 2880}, {7680, 4320}};
+    for (const auto& size : sizes)
+        for (int threads : {1, 2, 4}) b->Args({size[0], size[1], threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_ToyFrame)->Apply(FrameSizesAndThreads);
 BENCHMARK(BM_FrameBound)->SIZES;
 BENCHMARK(BM_ToyFrameBrushHeld)
     ->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Args({3840, 2160, 1})->Args({3840, 2160, 0})

@@ -10,6 +10,7 @@
 #include "base/timers.h"
 
 Canvas canvas;
+thread_local RowClip rowClip = {0, -1, nullptr};
 
 void ResetViewport() { canvas.viewport = VIEWPORT_UNSET; }
 
@@ -84,9 +85,9 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 void SetRowClip(int32_t top, int32_t bottom, const uint8_t* rows) {
-    canvas.clipTop = top < 0 ? 0 : top;
-    canvas.clipBottom = bottom > canvas.viewMaxY ? canvas.viewMaxY : bottom;
-    canvas.clipRows = rows;
+    rowClip.top = top < 0 ? 0 : top;
+    rowClip.bottom = bottom > canvas.viewMaxY ? canvas.viewMaxY : bottom;
+    rowClip.rows = rows;
 }
 
 void ClearRowClip() { SetRowClip(0, canvas.viewMaxY, nullptr); }

@@ -30,16 +30,21 @@ struct Canvas {
     uint8_t** rowTable = nullptr;      // address of viewport pixel (0, y), per row
     uint8_t* viewFirstPixel = nullptr; // lowest address among the viewport's pixels
     int32_t rowTableCapacity = 0;      // entries that rowTable has room for
-    // The viewport rows that drawing may change (every primitive but the
-    // viewport clear keeps to them): clipTop..clipBottom, and of those only
-    // the rows marked non-zero in clipRows unless it is null. The whole
-    // viewport unless narrowed.
-    int32_t clipTop = 0;
-    int32_t clipBottom = -1;
-    const uint8_t* clipRows = nullptr;
 };
 
 extern Canvas canvas;
+
+// The viewport rows that drawing may change (every primitive but the viewport
+// clear keeps to them): top..bottom, and of those only the rows marked
+// non-zero in `rows` unless it is null. The whole viewport unless narrowed.
+// One per thread, so that helper threads can draw stripes of one picture.
+struct RowClip {
+    int32_t top;
+    int32_t bottom;
+    const uint8_t* rows;
+};
+
+extern thread_local RowClip rowClip;
 
 // Fixes the window and back-buffer size: width rounded up to a multiple of 8;
 // USE_SCREEN_SIZE takes the display's size.
@@ -57,7 +62,7 @@ void SetRowClip(int32_t top, int32_t bottom, const uint8_t* rows);
 void ClearRowClip();
 // Whether drawing may change viewport row y.
 static inline int RowInClip(int64_t y) {
-    return y >= canvas.clipTop && y <= canvas.clipBottom && (!canvas.clipRows || canvas.clipRows[y]);
+    return y >= rowClip.top && y <= rowClip.bottom && (!rowClip.rows || rowClip.rows[y]);
 }
 void ClearViewport();
 // Marks the viewport unset (start-up).

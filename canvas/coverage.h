@@ -24,7 +24,8 @@ struct CoverageWriters {
     CoverageSpanWriter spanWriter = SpanWriterCopy;
 };
 
-extern CoverageWriters coverageWriters;
+// One per thread, since each thread drawing selects its own.
+extern thread_local CoverageWriters coverageWriters;
 
 void SelectCoverageWriters(int mode);
 // Start-up: the writers of BLEND_COPY installed, selectedMode 1.

@@ -26,11 +26,11 @@ static inline Argb* PixelAddress(int32_t x, int32_t y) { return (Argb*)canvas.ro
 static inline uint32_t Inside(int64_t v, int32_t limit) { return v >= 0 && v < limit; }
 // Rows are cut to the row clip, which lies within the viewport.
 static inline uint32_t InsideRows(int64_t y) { return (uint32_t)RowInClip(y); }
-// Rows y0..y1 (within clipTop..clipBottom) all in the clip.
+// Rows y0..y1 (within the row clip's top..bottom) all in the clip.
 static bool AllRowsInClip(int32_t y0, int32_t y1) {
-    if (!canvas.clipRows) return true;
+    if (!rowClip.rows) return true;
     for (int32_t y = y0; y <= y1; y++)
-        if (!canvas.clipRows[y]) return false;
+        if (!rowClip.rows[y]) return false;
     return true;
 }
 static inline uint32_t InsideView(int32_t x, int32_t y) {
@@ -173,7 +173,7 @@ static const DiscRoutines* const DISC_SETS[11] = {
     &DISC_SET<PixelWriterScreen, PixelWriterScreen, RunKernelScreen>,
 };
 
-DiscRoutines discRoutines;
+thread_local DiscRoutines discRoutines;
 
 void SelectDiscRoutines(int32_t mode) {
     if (mode == discRoutines.installedMode && discRoutines.discPixel) return;
@@ -248,7 +248,7 @@ static int32_t FirstStepWithin(float r2, int32_t lo, int32_t hi, int32_t bound) 
 // clip's marks between its first and last are cut pixel by pixel.)
 static void WalkOctantClipped(int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
     DiscOctantStepRoutine step = discRoutines.discOctantStepClipped;
-    const Span rows = VisibleDistances(cy - canvas.clipTop, canvas.clipBottom - canvas.clipTop + 1);
+    const Span rows = VisibleDistances(cy - rowClip.top, rowClip.bottom - rowClip.top + 1);
     const Span cols = VisibleDistances(cx, canvas.viewWidth);
     int32_t previous = n;
     int32_t i = 1;
@@ -295,7 +295,7 @@ void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
     int32_t n = (int32_t)extent;
     int64_t left = (int64_t)cx - n, right = (int64_t)cx + n;
     int64_t top = (int64_t)cy - n, bottom = (int64_t)cy + n;
-    if (right < 0 || bottom < canvas.clipTop || left > canvas.viewMaxX || top > canvas.clipBottom) return;
+    if (right < 0 || bottom < rowClip.top || left > canvas.viewMaxX || top > rowClip.bottom) return;
     // The square reaches into the viewport and n <= 2^24, so every coordinate
     // below fits in 32 bits.
     int32_t x0 = (int32_t)left, x1 = (int32_t)right, y0 = (int32_t)top, y1 = (int32_t)bottom;

@@ -40,4 +40,5 @@ struct DiscRoutines {
     DiscCrossClippedRoutine discCrossRowClipped = nullptr;
 };
 
-extern DiscRoutines discRoutines;
+// One per thread, since each thread drawing installs its own.
+extern thread_local DiscRoutines discRoutines;

@@ -31,7 +31,7 @@ static const RectKernels RECT_KERNELS[11] = {
 // leave, and in *to the last of the rows after it that they leave too; all
 // rows at once without marks.
 static int32_t NextClipRows(int32_t from, int32_t bottom, int32_t* to) {
-    const uint8_t* marks = canvas.clipRows;
+    const uint8_t* marks = rowClip.rows;
     if (!marks) {
         *to = bottom;
         return from;
@@ -50,9 +50,9 @@ static const RectKernels& KernelsFor(int32_t mode) {
 void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
     if (!canvas.pixels || !canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
     int32_t left = rect.left < 0 ? 0 : rect.left;
-    int32_t top = rect.top < canvas.clipTop ? canvas.clipTop : rect.top;
+    int32_t top = rect.top < rowClip.top ? rowClip.top : rect.top;
     int32_t right = rect.right > canvas.viewMaxX ? canvas.viewMaxX : rect.right;
-    int32_t bottom = rect.bottom > canvas.clipBottom ? canvas.clipBottom : rect.bottom;
+    int32_t bottom = rect.bottom > rowClip.bottom ? rowClip.bottom : rect.bottom;
     if (left > right || top > bottom) return;
     int32_t width = right - left + 1;
     const RectKernels& kernels = KernelsFor(mode);
@@ -78,8 +78,8 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     int64_t skipX = 0, skipY = 0;
     if (left < 0) { skipX = -left; left = 0; }
     if (right > canvas.viewMaxX) right = canvas.viewMaxX;
-    if (top < canvas.clipTop) { skipY = canvas.clipTop - top; top = canvas.clipTop; }
-    if (bottom > canvas.clipBottom) bottom = canvas.clipBottom;
+    if (top < rowClip.top) { skipY = rowClip.top - top; top = rowClip.top; }
+    if (bottom > rowClip.bottom) bottom = rowClip.bottom;
     if (left > right || top > bottom) return;
     int32_t width = (int32_t)(right - left + 1), height = (int32_t)(bottom - top + 1);
     // A source reaching past the address space cannot exist; the kernels take

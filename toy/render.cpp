@@ -2,9 +2,76 @@
 // shows, the bands, the help), drawn only where it may have changed and not at
 // all when it would stand as it was (render_memory.cpp tells which).
 #include "toy/toy.h"
+#include "base/workers.h"
 #include "canvas/canvas.h"
 #include "toy/render_frame.h"
+#include "toy/render_internal.h"
 #include "toy/render_memory.h"
+#include "vector/path.h"
+
+// Frames of at least this many viewport pixels are drawn in stripes by
+// several threads (see DrawStripe).
+int32_t splitFramePixels = SPLIT_FRAME_PIXELS;
+static int32_t frameThreads = 1;
+
+void StartFrameWorkers(int threads) {
+    if (threads <= 0) {
+        // Frames too small to split need no helpers.
+        if (canvas.viewPixelCount < splitFramePixels) return;
+        threads = ProcessorCount() < MAX_FRAME_THREADS ? ProcessorCount() : MAX_FRAME_THREADS;
+    }
+    // Each helper frees its own path and rasterizer arrays as it ends.
+    frameThreads = 1 + StartWorkers(threads - 1, FreePathBuffers);
+}
+
+void StopFrameWorkers() {
+    StopWorkers();
+    frameThreads = 1;
+}
+
+// The rows a frame draws, split into one stripe per thread. Every primitive
+// of the frame keeps to the row clip, and a pixel's value follows from the
+// writes to it in order: each thread runs all of the frame's primitives with
+// the clip narrowed to its own stripe, so each pixel gets the same writes in
+// the same order as from one thread. The stripes share only what the frame
+// reads (the field, the frame record, the row marks); the path builder, the
+// rasterizer, the writers and the row clip are each thread's own.
+struct StripeWork {
+    const FrameRecord* frame;
+    int32_t top, bottom;   // the rows drawn
+    const uint8_t* rows;   // and of those only the marked ones, unless null
+    int32_t stripes;
+};
+
+static void DrawStripe(void* context, int stripe) {
+    const StripeWork& w = *(const StripeWork*)context;
+    const int64_t n = (int64_t)w.bottom - w.top + 1;
+    const int32_t first = w.top + (int32_t)(n * stripe / w.stripes);
+    const int32_t last = w.top + (int32_t)(n * (stripe + 1) / w.stripes) - 1;
+    if (first > last) return;
+    SetRowClip(first, last, w.rows);
+    DarkenShowing(*w.frame);
+    DrawMovedField(*w.frame);
+}
+
+// The multiply, the bands and the help over rows top..bottom (with `rows`,
+// only the marked ones), in stripes where the frame is large enough. The help
+// comes last in every pixel, so the calling thread draws it after the stripes.
+static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const uint8_t* rows) {
+    int stripes = canvas.viewPixelCount >= splitFramePixels ? frameThreads : 1;
+    if (stripes > bottom - top + 1) stripes = bottom - top + 1;
+    if (stripes > 1) {
+        // Each stripe draws only the strings that reach it.
+        FindStringReach(&frame);
+        StripeWork work = {&frame, top, bottom, rows, stripes};
+        RunParts(stripes, DrawStripe, &work);
+        SetRowClip(top, bottom, rows);
+    } else {
+        DarkenShowing(frame);
+        DrawMovedField(frame);
+    }
+    if (toyState.helpVisible) DrawHelpPanel();
+}
 
 // A pixel's new value follows from the commands and its own old value. So a
 // pixel that the last frame left as it was, and that no string changed since
@@ -22,20 +89,18 @@ int RenderToyFrame() {
     // strings' rows here, and nothing but the strings has changed since.
     int tracking = last >= KNOW_SHOWING && layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
     int32_t top = 0, bottom = canvas.viewMaxY;
+    const uint8_t* rows = nullptr;
     if (tracking) {
         int32_t first, lastRow;
         RowsToDraw(&first, &lastRow);
         if (last == KNOW_ROWS) {
             top = first;
             bottom = lastRow;
-            SetRowClip(top, bottom, rest.drawRows);
+            rows = rest.drawRows;
+            SetRowClip(top, bottom, rows);
         }
     }
-    if (top <= bottom) {
-        DarkenShowing(frame);
-        DrawMovedField(frame);
-        if (toyState.helpVisible) DrawHelpPanel();
-    }
+    if (top <= bottom) DrawPicture(frame, top, bottom, rows);
     ClearRowClip();
     int showingSame;
     int showingKept = KeepShowing(frame, &showingSame);

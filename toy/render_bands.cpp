@@ -41,6 +41,27 @@ void BeginFrameRecord(FrameRecord* frame) {
     int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
     for (int r = 0; r < known; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
     frame->plainRows = known > 0 ? known : 0;
+    frame->reachRows = 0;
+}
+
+// Below its outline's rows and its dots a band reaches down to its bottom row,
+// half covered, and no further.
+void FindStringReach(FrameRecord* frame) {
+    int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
+    for (int r = 0; r < known; r++) {
+        int32_t first, last;
+        StringRows(r, &first, &last);
+        int32_t bottom = RestY(r) + BAND_DEPTH + 1;
+        frame->reach[2 * r] = first;
+        frame->reach[2 * r + 1] = last > bottom ? last : bottom;
+    }
+    frame->reachRows = known > 0 ? known : 0;
+}
+
+// Whether string r may draw in the rows that the row clip keeps; a string
+// that cannot is left out, which changes nothing that the clip keeps.
+static inline int MayReachClip(const FrameRecord& frame, int r) {
+    return r >= frame.reachRows || (frame.reach[2 * r] <= rowClip.bottom && frame.reach[2 * r + 1] >= rowClip.top);
 }
 
 // The lowest row that band r's outline reaches over span j's pixel columns
@@ -189,7 +210,7 @@ void DrawMovedField(const FrameRecord& frame) {
     int plain = f.rows > 0 && frame.cutsFit && BandIsPlain(frame, 0);
     for (int r = 0; r < f.rows; r++) {
         int nextPlain = r + 1 < f.rows && frame.cutsFit && BandIsPlain(frame, r + 1);
-        DrawString(pass, r, plain && nextPlain);
+        if (MayReachClip(frame, r)) DrawString(pass, r, plain && nextPlain);
         plain = nextPlain;
     }
 }

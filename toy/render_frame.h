@@ -71,9 +71,18 @@ struct FrameRecord {
     int32_t cutsFit;    // CutsFit
     int32_t plainRows;  // strings whose plainness `plain` holds
     uint8_t plain[PLAIN_CACHE];
+    // For a frame drawn in stripes: the first and last viewport row that
+    // each of the first reachRows strings draws in (its band, its dots).
+    int32_t reachRows;
+    int32_t reach[2 * PLAIN_CACHE];
 };
 
 void BeginFrameRecord(FrameRecord* frame);
+// Fills the record's reach of every string it has room for.
+void FindStringReach(FrameRecord* frame);
+// The rows string r may change from one frame to the next: those of its
+// outline points and of its dots (render_memory.cpp).
+void StringRows(int r, int32_t* first, int32_t* last);
 int FindBandPlain(int r);
 inline int BandIsPlain(const FrameRecord& frame, int r) {
     return r < frame.plainRows ? frame.plain[r] : FindBandPlain(r);

@@ -7,3 +7,7 @@ void DrawWaveField();
 // The multiply pass of a frame, over the pixels whose darkened value can still
 // show once the rows moved this frame are drawn.
 void DarkenWhatShows();
+
+// Frames of at least this many viewport pixels are split over the frame's
+// threads; tests lower it to split small frames.
+extern int32_t splitFramePixels;

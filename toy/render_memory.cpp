@@ -134,7 +134,7 @@ static const int32_t ALL_ROWS_FIRST = -2147483647 - 1, ALL_ROWS_LAST = 214748364
 // truncation gives row 0; its cut moves only within rows that the next band
 // stores exactly (see SpanCut). A disc of radius r reaches trunc(r + 0.5) rows
 // past its centre row. All rows when the band is not plain.
-static void StringRows(int r, int32_t* first, int32_t* last) {
+void StringRows(int r, int32_t* first, int32_t* last) {
     const WaveField& f = waveField;
     const float* h = StringHeights(r);
     float restY = (float)RestY(r);

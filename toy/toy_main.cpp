@@ -37,6 +37,7 @@ void ToyBeginPlay() {
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
     AllocateRestRecord();
+    StartFrameWorkers(0);
     appHooks.onLeftButtonDown = OnLeftButtonDown;
     appHooks.onLeftButtonUp = OnLeftButtonUp;
     // Keys released since start-up, the intro included, act now.
@@ -61,6 +62,7 @@ void ToyStart() {
 }
 
 void ToyEnd() {
+    StopFrameWorkers();
     FreeRestRecord();
     delete toyState.helpFont;
     toyState.helpFont = nullptr;

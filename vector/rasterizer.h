@@ -65,7 +65,8 @@ struct PolygonRasterizer {
     };
 };
 
-extern PolygonRasterizer rasterizer;
+// One per thread, like the path builder's points (vector/path.cpp).
+extern thread_local PolygonRasterizer rasterizer;
 
 void BeginSubpath(int32_t x, int32_t y);
 void AddEdgeTo(int32_t x, int32_t y);

@@ -130,9 +130,9 @@ TEST_F(RowClip, ANewViewportDrawsEveryRowAgain) {
     uint8_t marks[H] = {};
     SetRowClip(10, 20, marks);
     SetViewport(2, 2, W - 3, H - 3);
-    EXPECT_EQ(canvas.clipTop, 0);
-    EXPECT_EQ(canvas.clipBottom, canvas.viewMaxY);
-    EXPECT_EQ(canvas.clipRows, nullptr);
+    EXPECT_EQ(rowClip.top, 0);
+    EXPECT_EQ(rowClip.bottom, canvas.viewMaxY);
+    EXPECT_EQ(rowClip.rows, nullptr);
 }
 
 }  // namespace
