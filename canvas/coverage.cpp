@@ -213,7 +213,7 @@ static const WriterSet WRITERS[11] = {
     {PixelWriterScreen, RunWriterScreen, SpanWriterScreen}, // BLEND_SCREEN
 };
 
-thread_local CoverageWriters coverageWriters;
+CoverageWriters coverageWriters;
 
 void SelectCoverageWriters(int mode) {
     if (mode == coverageWriters.selectedMode) return;

@@ -24,8 +24,7 @@ struct CoverageWriters {
     CoverageSpanWriter spanWriter = SpanWriterCopy;
 };
 
-// One per thread, since each thread drawing selects its own.
-extern thread_local CoverageWriters coverageWriters;
+extern CoverageWriters coverageWriters;
 
 void SelectCoverageWriters(int mode);
 // Start-up: the writers of BLEND_COPY installed, selectedMode 1.

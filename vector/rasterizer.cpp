@@ -29,7 +29,7 @@ struct EdgeWalk {
 // The edge walk, in the order a fill runs it (below).
 static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-thread_local PolygonRasterizer rasterizer;
+PolygonRasterizer rasterizer;
 
 // Cover and area are summed modulo 2^32: only their low bits reach the
 // even-odd fold, and wrapping keeps absurd input free of overflow.
@@ -412,7 +412,7 @@ static void SortBucket(Cell* a, uint32_t n) {
 // a row's cells from column 0 up, and the next row's cells left of column 0.
 // FinishCells counts the cells per bucket, places each cell in its bucket and
 // sorts only within buckets; the table is all zero between fills.
-static thread_local uint32_t bucketCounts[65536];
+static uint32_t bucketCounts[65536];
 
 static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
@@ -542,7 +542,7 @@ struct RowWriter {
 static const int32_t NO_SPAN = -2147483647 - 1;
 
 // The open span's coverage bytes.
-static thread_local uint8_t spanCoverage[MAX_RUN_LENGTH];
+static uint8_t spanCoverage[MAX_RUN_LENGTH];
 
 static inline void CloseSpan(RowWriter& row) {
     if (row.spanEnd == NO_SPAN) return;

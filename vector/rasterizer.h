@@ -65,8 +65,7 @@ struct PolygonRasterizer {
     };
 };
 
-// One per thread, like the path builder's points (vector/path.cpp).
-extern thread_local PolygonRasterizer rasterizer;
+extern PolygonRasterizer rasterizer;
 
 void BeginSubpath(int32_t x, int32_t y);
 void AddEdgeTo(int32_t x, int32_t y);
