@@ -99,9 +99,9 @@ static void AddClippedEdge(PathPoint from, PathPoint to) {
     for (int i = 0; i < n; i++) {
         double x = Clamp(x0 + (x1 - x0) * t[i]);
         double y = Clamp(y0 + (y1 - y0) * t[i]);
-        AddEdgeTo((int32_t)((x + 0.5) * 256.0), (int32_t)((y + 0.5) * 256.0));
+        AddEdgeTo(rasterizer, (int32_t)((x + 0.5) * 256.0), (int32_t)((y + 0.5) * 256.0));
     }
-    AddEdgeTo(FixedFromFloat((float)Clamp(x1)), FixedFromFloat((float)Clamp(y1)));
+    AddEdgeTo(rasterizer, FixedFromFloat((float)Clamp(x1)), FixedFromFloat((float)Clamp(y1)));
 }
 
 void FlushSubpath() {
@@ -115,11 +115,12 @@ void FlushSubpath() {
         if (s.minX >= -PATH_EXACT_RANGE && s.maxX <= PATH_EXACT_RANGE && s.minY >= -PATH_EXACT_RANGE && s.maxY <= PATH_EXACT_RANGE) {
             // Each further point: skipped when it repeats the current one,
             // otherwise an edge to it.
-            BeginSubpath(FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
-            for (int32_t i = 1; i < s.count; i++) AddEdgeTo(FixedFromFloat(p[i].x), FixedFromFloat(p[i].y));
+            BeginSubpath(rasterizer, FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
+            for (int32_t i = 1; i < s.count; i++)
+                AddEdgeTo(rasterizer, FixedFromFloat(p[i].x), FixedFromFloat(p[i].y));
         } else {
             // The closing edge is clipped here too, so it ends on the start.
-            BeginSubpath(FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
+            BeginSubpath(rasterizer, FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
             for (int32_t i = 1; i < s.count; i++) AddClippedEdge(p[i - 1], p[i]);
             AddClippedEdge(p[s.count - 1], p[0]);
         }
@@ -135,7 +136,7 @@ void PathFill(Argb colour, int mode) {
     FlushSubpath();
     if (subpath.pending) {
         SelectCoverageWriters(mode & 15);
-        SweepCells(colour);
+        SweepCells(rasterizer, colour, coverageWriters);
     }
     subpath.pending = 0;
 }
@@ -145,5 +146,5 @@ void FreePathBuffers() {
     subpath.points = nullptr;
     subpath.count = 0;
     subpath.capacity = 0;
-    FreeRasterizerBuffers();
+    FreeRasterizerBuffers(rasterizer);
 }

@@ -229,9 +229,9 @@ TEST_F(PolygonFill, FinishCellsSortsEveryStoredCellByKey) {
     std::uniform_int_distribution<int> coord(-40 * 256, 90 * 256);
     auto fields = [](const Cell& c) { return std::make_tuple(c.key, c.column, c.row, c.cover, c.area); };
     for (int n : {1, 2, 9, 10, 11, 300, 5000}) {
-        BeginSubpath(coord(rng), coord(rng));
-        for (int i = 0; i < n; i++) AddEdgeTo(coord(rng), coord(rng));
-        const Cell* sorted = FinishCells();
+        BeginSubpath(rasterizer, coord(rng), coord(rng));
+        for (int i = 0; i < n; i++) AddEdgeTo(rasterizer, coord(rng), coord(rng));
+        const Cell* sorted = FinishCells(rasterizer);
         ASSERT_NE(sorted, nullptr);
         uint32_t count = rasterizer.cellCount;
         std::multiset<std::tuple<int32_t, int16_t, int16_t, int32_t, int32_t>> stored, swept;
