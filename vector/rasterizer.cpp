@@ -184,6 +184,56 @@ static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
 
+// Floor division in 64 bits by a positive divisor.
+static inline int64_t FloorDivide64(int64_t value, int64_t divisor) {
+    int64_t quotient = value / divisor;
+    return quotient - (value % divisor < 0);
+}
+
+// An edge (already cut to the rows -1 .. viewHeight) that only partly lies in
+// the record's rows: each of its rows there is walked as the whole walk below
+// walks it. The whole walk finds the crossing of the line y = 256k by adding
+// 256 dx / dy row by row with its remainder, that is x1 + floor(|256k - y1| dx
+// / |dy|), which is computed here straight away for each row in the range.
+// Where the whole walk moves into a row outside the range, so does this one
+// (to a cell that then gets nothing): cells of one pixel that the whole walk
+// keeps apart stay apart, since a stored pair that cancels still splits the
+// sweep's runs.
+static void RenderEdgeInRows(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t row1 = y1 >> 8, row2 = y2 >> 8;
+    const int32_t step = row2 >= row1 ? 1 : -1;
+    const int64_t dx = (int64_t)x2 - x1, dy = y2 > y1 ? (int64_t)y2 - y1 : (int64_t)y1 - y2;
+    auto crossing = [&](int32_t k) {
+        int64_t distance = (int64_t)k * 256 - y1;
+        return (int32_t)(x1 + FloorDivide64((distance < 0 ? -distance : distance) * dx, dy));
+    };
+    int32_t from = row1, to = row2;  // the rows walked, in walk order
+    if (step > 0) {
+        if (from < r.firstRow) from = r.firstRow;
+        if (to > r.lastRow) to = r.lastRow;
+    } else {
+        if (from > r.lastRow) from = r.lastRow;
+        if (to < r.firstRow) to = r.firstRow;
+    }
+    for (int32_t k = from; k != to + step; k += step) {
+        // Entering row k through its top (walking down) or its bottom (up).
+        int32_t xIn = x1, yIn = y1 & 255;
+        if (k != row1) {
+            xIn = crossing(step > 0 ? k : k + 1);
+            yIn = step > 0 ? 0 : 256;
+            if (k == from) MoveToCell(r, xIn >> 8, k - step);
+            MoveToCell(r, xIn >> 8, k);
+        }
+        int32_t xOut = x2, yOut = y2 & 255;
+        if (k != row2) {
+            xOut = crossing(step > 0 ? k + 1 : k);
+            yOut = step > 0 ? 256 : 0;
+        }
+        RenderRowSegment(r, k, xIn, yIn, xOut, yOut);
+        if (k == to && k != row2) MoveToCell(r, xOut >> 8, k + step);
+    }
+}
+
 static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     Cell& cell = r.current;
     int32_t h = canvas.viewHeight * 256;
@@ -209,6 +259,14 @@ static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int3
     }
 
     int32_t row1 = y1 >> 8, row2 = y2 >> 8;
+    int32_t top = ya >> 8, bottom = yb >> 8;
+    if (top < r.firstRow || bottom > r.lastRow) {
+        if (bottom >= r.firstRow && top <= r.lastRow)
+            RenderEdgeInRows(r, x1, y1, x2, y2);
+        else
+            MoveToCell(r, x2 >> 8, row2);  // where the whole walk ends, outside the rows
+        return;
+    }
     int32_t fy1 = y1 & 255, fy2 = y2 & 255;
     int32_t dx = x2 - x1, dy = y2 - y1;
     if (row1 == row2) {

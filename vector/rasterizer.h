@@ -51,6 +51,14 @@ struct PolygonRasterizer {
     int32_t subpathOpen = 0;
     int32_t accumulating = 1;  // 0 once FinishCells has run: the next subpath starts a new polygon
     int32_t outOfMemory = 0;   // an array could not grow: the polygon is skipped
+    // The viewport rows this record fills, set between polygons (all rows
+    // unless narrowed): the walk stores no cell of another row, and the cells
+    // of these rows are exactly those of the whole polygon, so that workers
+    // each filling a stripe of rows draw the whole polygon's pixels. (Only a
+    // polygon of more than MAX_CELL_BLOCKS blocks of cells, whose excess is
+    // dropped, loses different cells.)
+    int32_t firstRow = -2147483647 - 1;
+    int32_t lastRow = 2147483647;
     // The stored cells, in blocks of CELLS_PER_BLOCK kept from fill to fill.
     uint32_t blocksAllocated = 0;
     uint32_t blockTableCapacity = 0;
