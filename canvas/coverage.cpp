@@ -215,13 +215,15 @@ static const WriterSet WRITERS[11] = {
 
 CoverageWriters coverageWriters;
 
-void SelectCoverageWriters(int mode) {
-    if (mode == coverageWriters.selectedMode) return;
+void SelectCoverageWriters(CoverageWriters& writers, int mode) {
+    if (mode == writers.selectedMode) return;
     const WriterSet& w = WRITERS[(uint32_t)mode <= 10 ? mode : 0];
-    coverageWriters.pixelWriter = w.pixel;
-    coverageWriters.runWriter = w.run;
-    coverageWriters.spanWriter = w.span;
-    coverageWriters.selectedMode = mode;
+    writers.pixelWriter = w.pixel;
+    writers.runWriter = w.run;
+    writers.spanWriter = w.span;
+    writers.selectedMode = mode;
 }
+
+void SelectCoverageWriters(int mode) { SelectCoverageWriters(coverageWriters, mode); }
 
 void ResetCoverageWriters() { coverageWriters = CoverageWriters{}; }

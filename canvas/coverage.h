@@ -27,6 +27,8 @@ struct CoverageWriters {
 extern CoverageWriters coverageWriters;
 
 void SelectCoverageWriters(int mode);
+// Installs the writers of `mode` in `writers` (another thread's set).
+void SelectCoverageWriters(CoverageWriters& writers, int mode);
 // Start-up: the writers of BLEND_COPY installed, selectedMode 1.
 void ResetCoverageWriters();
 
