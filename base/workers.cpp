@@ -12,7 +12,7 @@
 
 #ifdef __EMSCRIPTEN__
 
-int StartWorkers(int, void (*)()) { return 0; }
+int StartWorkers(int) { return 0; }
 void StopWorkers() {}
 int WorkerCount() { return 0; }
 int ProcessorCount() { return 1; }
@@ -36,7 +36,6 @@ struct WorkerPool {
     int ending = 0;
     WorkerPart part = nullptr;
     void* context = nullptr;
-    void (*onExit)() = nullptr;
 };
 
 static WorkerPool pool;
@@ -59,13 +58,11 @@ static void HelperMain(int index, unsigned seen) {
         std::lock_guard<std::mutex> hold(pool.lock);
         if (--pool.unfinished == 0) pool.done.notify_one();
     }
-    if (pool.onExit) pool.onExit();
 }
 
-int StartWorkers(int helpers, void (*onExit)()) {
+int StartWorkers(int helpers) {
     StopWorkers();
     if (helpers > MAX_HELPERS) helpers = MAX_HELPERS;
-    pool.onExit = onExit;
     pool.ending = 0;
     for (int i = 0; i < helpers; i++) {
         try {

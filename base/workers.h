@@ -6,10 +6,9 @@
 typedef void (*WorkerPart)(void* context, int part);
 
 // Starts up to `helpers` threads beside the calling one (fewer if the system
-// refuses some, none where threads are unavailable); each runs `onExit` on
-// itself before it ends. Returns the number running.
-int StartWorkers(int helpers, void (*onExit)());
-// Ends the helper threads (each runs its onExit) and waits for them.
+// refuses some, none where threads are unavailable). Returns the number running.
+int StartWorkers(int helpers);
+// Ends the helper threads and waits for them.
 void StopWorkers();
 // The helper threads running.
 int WorkerCount();

@@ -37,7 +37,8 @@ extern Canvas canvas;
 // The viewport rows that drawing may change (every primitive but the viewport
 // clear keeps to them): top..bottom, and of those only the rows marked
 // non-zero in `rows` unless it is null. The whole viewport unless narrowed.
-// One per thread, so that helper threads can draw stripes of one picture.
+// One per thread, so that helper threads can draw stripes of one picture; a
+// new thread's keeps no row until it sets one.
 struct RowClip {
     int32_t top;
     int32_t bottom;

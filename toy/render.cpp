@@ -7,26 +7,57 @@
 #include "toy/render_frame.h"
 #include "toy/render_internal.h"
 #include "toy/render_memory.h"
+#include <new>
+#include "canvas/coverage.h"
 #include "vector/path.h"
+#include "vector/rasterizer.h"
 
 // Frames of at least this many viewport pixels are drawn in stripes by
 // several threads (see DrawStripe).
 int32_t splitFramePixels = SPLIT_FRAME_PIXELS;
-static int32_t frameThreads = 1;
 
-void StartFrameWorkers(int threads) {
-    if (threads <= 0) {
-        // Frames too small to split need no helpers.
-        if (canvas.viewPixelCount < splitFramePixels) return;
-        threads = ProcessorCount() < MAX_FRAME_THREADS ? ProcessorCount() : MAX_FRAME_THREADS;
-    }
-    // Each helper frees its own path and rasterizer arrays as it ends.
-    frameThreads = 1 + StartWorkers(threads - 1, FreePathBuffers);
-}
+// What each stripe fills its paths with: a rasterizer record narrowed to the
+// stripe's rows, coverage writers and a path builder of its own.
+struct StripeFiller {
+    PolygonRasterizer raster;
+    CoverageWriters writers;
+    PathFiller path;
+};
+
+static StripeFiller* stripeFillers[MAX_FRAME_THREADS];
+static int32_t frameThreads = 1;  // stripes a large frame is split into
 
 void StopFrameWorkers() {
     StopWorkers();
+    for (StripeFiller*& s : stripeFillers) {
+        if (!s) continue;
+        FreePathBuffers(s->path);
+        delete s;
+        s = nullptr;
+    }
     frameThreads = 1;
+}
+
+void StartFrameWorkers(int threads) {
+    StopFrameWorkers();
+    if (threads <= 0) {
+        // Frames too small to split need no helpers.
+        if (canvas.viewPixelCount < splitFramePixels) return;
+        threads = ProcessorCount() < AUTO_FRAME_THREADS ? ProcessorCount() : AUTO_FRAME_THREADS;
+    }
+    if (threads > MAX_FRAME_THREADS) threads = MAX_FRAME_THREADS;
+    if (threads < 2) return;
+    // Without room for a stripe's filler the frames stay on one thread.
+    for (int i = 0; i < threads; i++) {
+        stripeFillers[i] = new (std::nothrow) StripeFiller;
+        if (!stripeFillers[i]) {
+            StopFrameWorkers();
+            return;
+        }
+        stripeFillers[i]->path.raster = &stripeFillers[i]->raster;
+        stripeFillers[i]->path.writers = &stripeFillers[i]->writers;
+    }
+    frameThreads = 1 + StartWorkers(threads - 1);
 }
 
 // The rows a frame draws, split into one stripe per thread. Every primitive
@@ -35,7 +66,8 @@ void StopFrameWorkers() {
 // the clip narrowed to its own stripe, so each pixel gets the same writes in
 // the same order as from one thread. The stripes share only what the frame
 // reads (the field, the frame record, the row marks); the path builder, the
-// rasterizer, the writers and the row clip are each thread's own.
+// rasterizer record (walking only the stripe's rows), the writers and the row
+// clip are each stripe's own.
 struct StripeWork {
     const FrameRecord* frame;
     int32_t top, bottom;   // the rows drawn
@@ -49,9 +81,12 @@ static void DrawStripe(void* context, int stripe) {
     const int32_t first = w.top + (int32_t)(n * stripe / w.stripes);
     const int32_t last = w.top + (int32_t)(n * (stripe + 1) / w.stripes) - 1;
     if (first > last) return;
+    StripeFiller& fill = *stripeFillers[stripe];
+    fill.raster.firstRow = first;
+    fill.raster.lastRow = last;
     SetRowClip(first, last, w.rows);
     DarkenShowing(*w.frame);
-    DrawMovedField(*w.frame);
+    DrawMovedField(*w.frame, fill.path);
 }
 
 // The multiply, the bands and the help over rows top..bottom (with `rows`,
@@ -68,7 +103,7 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
         SetRowClip(top, bottom, rows);
     } else {
         DarkenShowing(frame);
-        DrawMovedField(frame);
+        DrawMovedField(frame, pathFiller);
     }
     if (toyState.helpVisible) DrawHelpPanel();
 }

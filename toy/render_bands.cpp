@@ -89,6 +89,7 @@ static int LowestRowNear(int r, int j) {
 static const int SPAN_CACHE = 2048;
 struct BandPass {
     const FrameRecord* frame;
+    PathFiller* filler;
     int32_t lowestOf[2];
     int32_t lowestRows[2][SPAN_CACHE];
 };
@@ -130,15 +131,16 @@ static float SpanBottom(BandPass& pass, int r, int j, int cutting) {
 // regardless, in a second fill of their halves that the band covers.
 static void DrawString(BandPass& pass, int r, int cutting) {
     const WaveField& f = waveField;
+    PathFiller& path = *pass.filler;
     const float* heights = StringHeights(r);
     int restY = RestY(r);
     float rest = (float)restY;
     for (int c = 0; c < f.columns; c++) {
         float x = (float)(COLUMN_SPACING * c);
         if (c == 0)
-            PathMoveTo(x, StringY(heights, c, rest));
+            PathMoveTo(path, x, StringY(heights, c, rest));
         else
-            PathLineTo(x, StringY(heights, c, rest));
+            PathLineTo(path, x, StringY(heights, c, rest));
     }
     float right = (float)(COLUMN_SPACING * (f.columns - 1));
     float bottom = (float)(restY + BAND_DEPTH);
@@ -146,29 +148,29 @@ static void DrawString(BandPass& pass, int r, int cutting) {
     // The bottom from right to left, stepping on pixel boundaries between spans.
     float level = SpanBottom(pass, r, spans - 1, cutting);
     float rightLevel = level;
-    PathLineTo(right, level);
+    PathLineTo(path, right, level);
     for (int j = spans - 1; j > 0; j--) {
         float x = (float)(SPAN_PIXELS * j) - 0.5f;
-        PathLineTo(x, level);
+        PathLineTo(path, x, level);
         level = SpanBottom(pass, r, j - 1, cutting);
-        PathLineTo(x, level);
+        PathLineTo(path, x, level);
     }
-    PathLineTo(0.0f, level);
-    PathFill(f.rowColors[r + 1], BLEND_COPY);
+    PathLineTo(path, 0.0f, level);
+    PathFill(path, f.rowColors[r + 1], BLEND_COPY);
     if (level < bottom || rightLevel < bottom) {
         if (level < bottom) {
-            PathMoveTo(0.0f, level);
-            PathLineTo(0.5f, level);
-            PathLineTo(0.5f, bottom);
-            PathLineTo(0.0f, bottom);
+            PathMoveTo(path, 0.0f, level);
+            PathLineTo(path, 0.5f, level);
+            PathLineTo(path, 0.5f, bottom);
+            PathLineTo(path, 0.0f, bottom);
         }
         if (rightLevel < bottom) {
-            PathMoveTo(right - 0.5f, rightLevel);
-            PathLineTo(right, rightLevel);
-            PathLineTo(right, bottom);
-            PathLineTo(right - 0.5f, bottom);
+            PathMoveTo(path, right - 0.5f, rightLevel);
+            PathLineTo(path, right, rightLevel);
+            PathLineTo(path, right, bottom);
+            PathLineTo(path, right - 0.5f, bottom);
         }
-        PathFill(f.rowColors[r + 1], BLEND_COPY);
+        PathFill(path, f.rowColors[r + 1], BLEND_COPY);
     }
     if (!f.showDots) return;
     for (int c = 0; c < f.columns; c++) {
@@ -200,11 +202,12 @@ static void DrawTopBand(BandPass& pass) {
     }
 }
 
-void DrawMovedField(const FrameRecord& frame) {
+void DrawMovedField(const FrameRecord& frame, PathFiller& filler) {
     const WaveField& f = waveField;
     if (!f.rowColors) return;
     BandPass pass;
     pass.frame = &frame;
+    pass.filler = &filler;
     pass.lowestOf[0] = pass.lowestOf[1] = -1;
     DrawTopBand(pass);
     int plain = f.rows > 0 && frame.cutsFit && BandIsPlain(frame, 0);
@@ -219,5 +222,5 @@ void DrawWaveField() {
     for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
     FrameRecord frame;
     BeginFrameRecord(&frame);
-    DrawMovedField(frame);
+    DrawMovedField(frame, pathFiller);
 }

@@ -88,8 +88,10 @@ inline int BandIsPlain(const FrameRecord& frame, int r) {
     return r < frame.plainRows ? frame.plain[r] : FindBandPlain(r);
 }
 
-// render_bands.cpp: the bands of the rows already moved, then their dots.
-void DrawMovedField(const FrameRecord& frame);
+// render_bands.cpp: the bands of the rows already moved and their dots, their
+// paths filled by `filler` (a thread's own).
+struct PathFiller;
+void DrawMovedField(const FrameRecord& frame, PathFiller& filler);
 // render_showing.cpp: the pixels whose darkened value can still show once the
 // frame is drawn, as rectangles handed to visit(context, rect) from top to bottom.
 typedef void (*ShowingVisitor)(void* context, ViewRect rect);

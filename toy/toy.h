@@ -50,10 +50,12 @@ void BuildRowColors(Argb first, Argb last);
 // byte, leaves the canvas as it is and returns 0.
 int RenderToyFrame();
 // Helper threads for RenderToyFrame: large frames are drawn in stripes by
-// `threads` threads in all (0: one per processor, up to MAX_FRAME_THREADS, and
-// none for a viewport below SPLIT_FRAME_PIXELS), the pictures byte for byte
-// those of one thread. Started once, before the frames.
-const int MAX_FRAME_THREADS = 4;
+// `threads` threads in all, up to MAX_FRAME_THREADS (0: one per processor up
+// to AUTO_FRAME_THREADS, and none for a viewport below SPLIT_FRAME_PIXELS),
+// the pictures byte for byte those of one thread. Started once, before the
+// frames.
+const int MAX_FRAME_THREADS = 8;
+const int AUTO_FRAME_THREADS = 4;
 const int32_t SPLIT_FRAME_PIXELS = 4000000;
 void StartFrameWorkers(int threads);
 void StopFrameWorkers();

@@ -95,7 +95,7 @@ void FlushSubpath(PathFiller& s) {
     // Rows run from y - 0.5 to y + 0.5: a subpath wholly above or below the
     // rows that may change draws nothing.
     int discard = s.count < 2 || s.invalid || s.maxX < -0.5f || s.minX > canvas.viewEdgeX ||
-                  s.maxY < (float)canvas.clipTop - 0.5f || s.minY > (float)canvas.clipBottom + 0.5f;
+                  s.maxY < (float)rowClip.top - 0.5f || s.minY > (float)rowClip.bottom + 0.5f;
     if (!discard) {
         const PathPoint* p = s.points;
         if (s.minX >= -PATH_EXACT_RANGE && s.maxX <= PATH_EXACT_RANGE && s.minY >= -PATH_EXACT_RANGE && s.maxY <= PATH_EXACT_RANGE) {

@@ -338,6 +338,7 @@ TEST_F(PolygonFill, FillersOnThreadsDrawTheirStripesAtOnce) {
     std::vector<std::thread> running;
     for (int t = 0; t < threads; t++)
         running.emplace_back([&, t] {
+            ClearRowClip();  // each thread has a row clip of its own, empty until set
             for (int k = 0; k < 6; k++) band(fillers[t], k);
         });
     for (std::thread& t : running) t.join();
