@@ -32,7 +32,7 @@ const frames = Number(framesArg || 300);
     await server.close();
   }
   const native = execFileSync(path.join(nativeBuild, 'bench', 'bench_frame'),
-    ['--benchmark_filter=BM_ToyFrame/1920/1080', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=false'],
+    ['--benchmark_filter=BM_ToyFrame/1920/1080/1/', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=false'],
     { encoding: 'utf8' });
   for (const line of native.split('\n')) if (/^BM_ToyFrame/.test(line)) console.log('native ' + line);
 })().catch(e => { console.error(e); process.exit(1); });

@@ -67,7 +67,7 @@ def main():
     ms = lambda table, name: table[name][0]
     rows = []
     for w, h in ((1920, 1080), (3840, 2160)):
-        frame, bound = ms(f, "BM_ToyFrame/%d/%d" % (w, h)), ms(f, "BM_FrameBound/%d/%d" % (w, h))
+        frame, bound = ms(f, "BM_ToyFrame/%d/%d/1/real_time" % (w, h)), ms(f, "BM_FrameBound/%d/%d" % (w, h))
         rows.append(("frame %d × %d, moving field" % (w, h), "%.2f ms" % frame,
                      "bound %.2f ms (%.1f ×)" % (bound, frame / bound)))
     for w, h in ((1920, 1080), (3840, 2160)):

@@ -205,7 +205,7 @@ static void DrawTopBand(BandPass& pass) {
 void DrawMovedField(const FrameRecord& frame, PathFiller& filler) {
     const WaveField& f = waveField;
     if (!f.rowColors) return;
-    BandPass pass;
+    BandPass pass = {};
     pass.frame = &frame;
     pass.filler = &filler;
     pass.lowestOf[0] = pass.lowestOf[1] = -1;
