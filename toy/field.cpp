@@ -9,6 +9,7 @@
 #include <string.h>
 #include "canvas/canvas.h"
 #include "base/memory.h"
+#include "base/workers.h"
 
 WaveField waveField;
 
@@ -110,8 +111,9 @@ static void CoupleAlongWrapped(const float* h, float* v, int first, int last, in
     }
 }
 
-// Pass 1: along the strings, reach neighbours on each side, weights 1 / k.
-static void CoupleAlongStrings(int reachCount) {
+// Pass 1: along the strings first..end - 1, reach neighbours on each side,
+// weights 1 / k.
+static void CoupleAlongStrings(int reachCount, int first, int end) {
     const WaveField& f = waveField;
     const __m128 rest = _mm_set1_ps(f.restLevel);
     const __m128 spring = _mm_set1_ps(f.springConstant);
@@ -120,7 +122,7 @@ static void CoupleAlongStrings(int reachCount) {
     int innerFirst = reachCount;
     int innerEnd = f.columns - reachCount;  // one past the last inner column
     if (innerEnd < innerFirst) innerEnd = innerFirst;
-    for (int r = 0; r < f.rows; r++) {
+    for (int r = first; r < end; r++) {
         const float* h = f.heights + (int64_t)r * f.columns;
         float* v = f.velocities + (int64_t)r * f.columns;
         if (innerEnd == innerFirst) {
@@ -144,13 +146,14 @@ static void CoupleAlongStrings(int reachCount) {
     }
 }
 
-// Pass 2: across the strings, reach / 4 strings above and below, weights 1 / (2k).
-static void CoupleAcrossStrings(int reachCount) {
+// Pass 2: across the strings first..end - 1, reach / 4 strings above and
+// below, weights 1 / (2k).
+static void CoupleAcrossStrings(int reachCount, int first, int end) {
     const WaveField& f = waveField;
     const __m128 rest = _mm_set1_ps(f.restLevel);
     const __m128 spring = _mm_set1_ps(f.springConstant);
     const __m128 coupling = _mm_set1_ps(f.couplingConstant);
-    for (int r = 0; r < f.rows; r++) {
+    for (int r = first; r < end; r++) {
         const float* h = f.heights + (int64_t)r * f.columns;
         float* v = f.velocities + (int64_t)r * f.columns;
         int c = 0;
@@ -192,8 +195,8 @@ void StepWaveField() {
     if (waveField.rows <= 0) return;
     // Both passes run over every mass; the order of the cells does not matter,
     // as no height changes before the frame's rows are integrated.
-    CoupleAlongStrings(ReachCount(waveField.reach));
-    CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f));
+    CoupleAlongStrings(ReachCount(waveField.reach), 0, waveField.rows);
+    CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f), 0, waveField.rows);
 }
 
 // Integrates n masses: each velocity damped, each height moved by it. Returns
@@ -235,6 +238,44 @@ void IntegrateRow(int row) {
     IntegrateMasses(f.heights + (int64_t)row * f.columns, v, v, f.columns, f.damping);
 }
 
+// A large field's step is split by strings over the helper threads, if any,
+// in two rounds: every string coupled (each string's velocities follow from
+// the heights, which no coupling changes, and its own velocities, so the
+// strings may go in any order and the passes string by string), then every
+// string integrated.
+int32_t splitStepMasses = SPLIT_STEP_MASSES;
+static const int MAX_STEP_PARTS = 16;
+
+struct StepWork {
+    int parts;
+    uint32_t differ[MAX_STEP_PARTS];
+};
+
+static void StringsOfPart(const StepWork& w, int part, int* first, int* end) {
+    *first = (int)((int64_t)waveField.rows * part / w.parts);
+    *end = (int)((int64_t)waveField.rows * (part + 1) / w.parts);
+}
+
+static void CouplePart(void* context, int part) {
+    int first, end;
+    StringsOfPart(*(StepWork*)context, part, &first, &end);
+    CoupleAlongStrings(ReachCount(waveField.reach), first, end);
+    CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f), first, end);
+}
+
+static void IntegratePart(void* context, int part) {
+    StepWork& w = *(StepWork*)context;
+    const WaveField& f = waveField;
+    int first, end;
+    StringsOfPart(w, part, &first, &end);
+    uint32_t differ = 0;
+    for (int r = first; r < end; r++) {
+        const int64_t at = (int64_t)r * f.columns;
+        differ |= IntegrateMasses(f.heights + at, f.velocities + at, f.stepStart + at, f.columns, f.damping);
+    }
+    w.differ[part] = differ;
+}
+
 void StepField() {
     WaveField& f = waveField;
     f.stepSkipped = 0;
@@ -248,11 +289,13 @@ void StepField() {
     const int64_t masses = (int64_t)f.rows * f.columns;
     memcpy(f.stepStart, f.velocities, (size_t)masses * sizeof(float));
     memcpy(f.stepConstants, constants, sizeof constants);
-    StepWaveField();
+    StepWork work;
+    work.parts = masses >= splitStepMasses ? WorkerCount() + 1 : 1;
+    if (work.parts > MAX_STEP_PARTS) work.parts = MAX_STEP_PARTS;
+    if (work.parts > f.rows) work.parts = f.rows;
+    RunParts(work.parts, CouplePart, &work);
+    RunParts(work.parts, IntegratePart, &work);
     uint32_t differ = 0;
-    for (int r = 0; r < f.rows; r++) {
-        const int64_t first = (int64_t)r * f.columns;
-        differ |= IntegrateMasses(f.heights + first, f.velocities + first, f.stepStart + first, f.columns, f.damping);
-    }
+    for (int i = 0; i < work.parts; i++) differ |= work.differ[i];
     f.stepAtRest = differ == 0;
 }

@@ -45,6 +45,10 @@ void ApplyBrush(int x, int y, int radius);
 // ApplyBrush, a new field or other constants: each would do the same again.
 // Whoever writes the masses otherwise clears stepAtRest.
 void StepField();
+// From this many masses on StepField splits its work over the helper threads
+// that run (base/workers.h), the same bits in the same places; tests lower it.
+const int32_t SPLIT_STEP_MASSES = 30000;
+extern int32_t splitStepMasses;
 // The two parts of a step, as the rules give them, without the skipping.
 void StepWaveField();
 void IntegrateRow(int row);

@@ -1,7 +1,8 @@
 // Frames drawn in stripes by several threads against the same frames from
 // one thread: byte for byte the same canvas and field after every frame, at
 // sizes and thread counts whose stripe edges cross bands, waves, dots and the
-// help panel, drawn whole and drawn in part (the rest record's rows).
+// help panel, drawn whole and drawn in part (the rest record's rows), with the
+// field's step split over the same threads.
 #include <string.h>
 #include <random>
 #include <vector>
@@ -40,6 +41,7 @@ void PlayScene(const ThreadScene& s, int threads, int frames, std::vector<FrameS
     if (s.rest) AllocateRestRecord();
     StartFrameWorkers(threads);
     splitFramePixels = 0;
+    splitStepMasses = 0;
     for (int frame = 0; frame < frames; frame++) {
         // Across the screen and back, then released to ring.
         toyState.brushActive = frame < frames * 2 / 3;
@@ -52,6 +54,7 @@ void PlayScene(const ThreadScene& s, int threads, int frames, std::vector<FrameS
     }
     StopFrameWorkers();
     splitFramePixels = SPLIT_FRAME_PIXELS;
+    splitStepMasses = SPLIT_STEP_MASSES;
     FreeRestRecord();
 }
 
