@@ -69,11 +69,18 @@ void StartFrameWorkers(int threads) {
 // rasterizer record (walking only the stripe's rows), the writers and the row
 // clip are each stripe's own.
 struct StripeWork {
-    const FrameRecord* frame;
+    FrameRecord* frame;
     int32_t top, bottom;   // the rows drawn
     const uint8_t* rows;   // and of those only the marked ones, unless null
     int32_t stripes;
 };
+
+// The reach of the strings, found by the threads a share each.
+static void FindReachPart(void* context, int part) {
+    const StripeWork& w = *(const StripeWork*)context;
+    const int64_t rows = waveField.rows;
+    FindStringReach(w.frame, (int)(rows * part / w.stripes), (int)(rows * (part + 1) / w.stripes));
+}
 
 static void DrawStripe(void* context, int stripe) {
     const StripeWork& w = *(const StripeWork*)context;
@@ -97,8 +104,9 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
     if (stripes > bottom - top + 1) stripes = bottom - top + 1;
     if (stripes > 1) {
         // Each stripe draws only the strings that reach it.
-        FindStringReach(&frame);
         StripeWork work = {&frame, top, bottom, rows, stripes};
+        RunParts(stripes, FindReachPart, &work);
+        frame.reachRows = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
         RunParts(stripes, DrawStripe, &work);
         SetRowClip(top, bottom, rows);
     } else {

@@ -46,16 +46,15 @@ void BeginFrameRecord(FrameRecord* frame) {
 
 // Below its outline's rows and its dots a band reaches down to its bottom row,
 // half covered, and no further.
-void FindStringReach(FrameRecord* frame) {
-    int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
-    for (int r = 0; r < known; r++) {
+void FindStringReach(FrameRecord* frame, int first, int end) {
+    if (end > PLAIN_CACHE) end = PLAIN_CACHE;
+    for (int r = first; r < end; r++) {
         int32_t first, last;
         StringRows(r, &first, &last);
         int32_t bottom = RestY(r) + BAND_DEPTH + 1;
         frame->reach[2 * r] = first;
         frame->reach[2 * r + 1] = last > bottom ? last : bottom;
     }
-    frame->reachRows = known > 0 ? known : 0;
 }
 
 // Whether string r may draw in the rows that the row clip keeps; a string

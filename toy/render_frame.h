@@ -78,8 +78,9 @@ struct FrameRecord {
 };
 
 void BeginFrameRecord(FrameRecord* frame);
-// Fills the record's reach of every string it has room for.
-void FindStringReach(FrameRecord* frame);
+// Fills the record's reach of strings first..end - 1 (of those it has room
+// for); reachRows is the caller's to set.
+void FindStringReach(FrameRecord* frame, int first, int end);
 // The rows string r may change from one frame to the next: those of its
 // outline points and of its dots (render_memory.cpp).
 void StringRows(int r, int32_t* first, int32_t* last);
