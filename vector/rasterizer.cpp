@@ -10,6 +10,7 @@
 // All arithmetic after the fixed-point conversion is integer; cells live in
 // reused blocks of 4096 and every array stays at its high-water mark.
 #include "vector/rasterizer.h"
+#include "vector/rasterizer_internal.h"
 #include <string.h>
 #include "canvas/canvas.h"
 #include "base/memory.h"
