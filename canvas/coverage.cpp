@@ -9,115 +9,16 @@
 #include <emmintrin.h>
 #include "canvas/blend_routines.h"
 #include "canvas/lane_rules.h"
+#include "canvas/pixel_rules.h"
+#include "canvas/span_rules.h"
 
-// The weighting rule with one weight in every lane.
-static inline __m128i WeightLanes(__m128i d, __m128i s, uint32_t w) {
-    return WeighLanes(d, s, _mm_set1_epi16((short)w));
-}
-
-// Every byte of the colour times c / 256.
-static inline __m128i ScaledLanes(Argb colour, uint32_t c) {
-    return MultiplyLanes(PixelLanes(colour), _mm_set1_epi16((short)c));
-}
-
-static inline Argb ScaledColour(Argb colour, uint32_t c) { return PackPixel(ScaledLanes(colour, c)); }
-
-// The multiply colour at coverage c: white with alpha 0 blended toward the
-// colour by c, so that a partly covered pixel is darkened only partly.
-static inline __m128i MulLanes(Argb colour, uint32_t c) {
-    return WeightLanes(PixelLanes(0x00FFFFFFu), PixelLanes(colour), c);
-}
-
-static inline Argb WithAlpha(Argb colour, uint32_t a) { return (colour & 0x00FFFFFFu) | a << 24; }
-
-void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage) {
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), coverage));
-}
-
-void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage) {
-    uint32_t a = (colour >> 24) * coverage >> 8;
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), a));
-}
-
-void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage) {
-    uint32_t a = (colour >> 24) * coverage / 255;
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), a));
-}
-
-void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i s = _mm_cvtsi32_si128((int)ScaledColour(colour, coverage));
-    *pixel = (Argb)_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128((int)*pixel), s));
-}
-
-void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i s = _mm_cvtsi32_si128((int)ScaledColour(colour, coverage));
-    *pixel = (Argb)_mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128((int)*pixel), s));
-}
-
-void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage) {
-    *pixel = PackPixel(MultiplyLanes(PixelLanes(*pixel), MulLanes(colour, coverage)));
-}
-
-// The screen rule with the scaled colour.
-void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i k = _mm_xor_si128(ScaledLanes(colour, coverage), _mm_set1_epi16(255));
-    *pixel = PackPixel(ScreenLanes(PixelLanes(*pixel), k));
-}
-
-// The pixel writers' rules on two pixels at once (eight 16-bit lanes), each
-// lane weighted by its own pixel's coverage w; k is the rule's prepared
-// constant. The lane arithmetic is the pixel writers' own, so the results are
-// theirs; packing saturates a sum or difference exactly as the byte-wise adds
-// and subtracts do.
-static inline __m128i SpanCopy(__m128i d, __m128i s, __m128i, __m128i w) { return WeighLanes(d, s, w); }
-// k: the colour's alpha in every lane.
-static inline __m128i SpanAlpha(__m128i d, __m128i s, __m128i k, __m128i w) {
-    return WeighLanes(d, s, MultiplyLanes(k, w));
-}
-static inline __m128i SpanAdd(__m128i d, __m128i s, __m128i, __m128i w) {
-    return _mm_add_epi16(d, MultiplyLanes(s, w));
-}
-static inline __m128i SpanSub(__m128i d, __m128i s, __m128i, __m128i w) {
-    return _mm_sub_epi16(d, MultiplyLanes(s, w));
-}
-// k: the lanes of white with alpha 0.
-static inline __m128i SpanMul(__m128i d, __m128i s, __m128i k, __m128i w) {
-    return MultiplyLanes(d, WeighLanes(k, s, w));
-}
-static inline __m128i SpanScreen(__m128i d, __m128i s, __m128i, __m128i w) {
-    return ScreenLanes(d, _mm_xor_si128(MultiplyLanes(s, w), _mm_set1_epi16(255)));
-}
-
-typedef __m128i (*SpanRule)(__m128i d, __m128i s, __m128i k, __m128i w);
-
-// Coverage bytes widened to lanes: pixel 0's in lanes 0-3, pixel 1's in 4-7.
-static inline __m128i SpanWeights(uint32_t c0, uint32_t c1) {
-    return _mm_unpacklo_epi64(_mm_set1_epi16((short)c0), _mm_set1_epi16((short)c1));
-}
-
-// Four pixels per step, then two, then one.
-template <SpanRule RULE>
-static inline void SpanRun(Argb* p, Argb colour, int32_t count, const uint8_t* c, __m128i k) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
-    for (; count >= 4; count -= 4, p += 4, c += 4) {
-        __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)((uint32_t)c[0] | (uint32_t)c[1] << 8 |
-                                                               (uint32_t)c[2] << 16 | (uint32_t)c[3] << 24)), zero);
-        w = _mm_unpacklo_epi16(w, w);
-        __m128i v = _mm_loadu_si128((const __m128i*)p);
-        __m128i lo = RULE(_mm_unpacklo_epi8(v, zero), s, k, _mm_unpacklo_epi32(w, w));
-        __m128i hi = RULE(_mm_unpackhi_epi8(v, zero), s, k, _mm_unpackhi_epi32(w, w));
-        _mm_storeu_si128((__m128i*)p, _mm_packus_epi16(lo, hi));
-    }
-    if (count >= 2) {
-        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)p), zero);
-        _mm_storel_epi64((__m128i*)p, _mm_packus_epi16(RULE(d, s, k, SpanWeights(c[0], c[1])), zero));
-        count -= 2;
-        p += 2;
-        c += 2;
-    }
-    if (count) *p = PackPixel(RULE(PixelLanes(*p), s, k, _mm_set1_epi16((short)c[0])));
-}
+void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleCopy(pixel, colour, coverage); }
+void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAlpha(pixel, colour, coverage); }
+void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAlpha255(pixel, colour, coverage); }
+void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAdd(pixel, colour, coverage); }
+void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleSub(pixel, colour, coverage); }
+void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleMul(pixel, colour, coverage); }
+void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleScreen(pixel, colour, coverage); }
 
 void SpanWriterCopy(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanCopy>(first, colour, count, coverage, _mm_setzero_si128());

@@ -15,6 +15,7 @@
 // routines take pixel addresses from the row table.
 #include "canvas/disc.h"
 #include "canvas/disc_internal.h"
+#include "canvas/pixel_rules.h"
 #include <math.h>
 #include "canvas/canvas.h"
 #include "canvas/blend_routines.h"
@@ -158,12 +159,12 @@ static constexpr DiscRoutines DISC_SET = {
     DiscCrossClippedOf<WALK_EDGE, RUN>,
 };
 
-constexpr DiscRoutines DISC_COPY = DISC_SET<PixelWriterCopy, PixelWriterCopy, RunKernelCopy>;
-constexpr DiscRoutines DISC_ALPHA = DISC_SET<PixelWriterAlpha, PixelWriterAlpha255, RunKernelAlpha>;
-constexpr DiscRoutines DISC_ADD = DISC_SET<PixelWriterAdd, PixelWriterAdd, RunKernelAdd>;
-constexpr DiscRoutines DISC_SUB = DISC_SET<PixelWriterSub, PixelWriterSub, RunKernelSub>;
-constexpr DiscRoutines DISC_MUL = DISC_SET<PixelWriterMul, PixelWriterMul, RunKernelMul>;
-constexpr DiscRoutines DISC_SCREEN = DISC_SET<PixelWriterScreen, PixelWriterScreen, RunKernelScreen>;
+constexpr DiscRoutines DISC_COPY = DISC_SET<PixelRuleCopy, PixelRuleCopy, RunKernelCopy>;
+constexpr DiscRoutines DISC_ALPHA = DISC_SET<PixelRuleAlpha, PixelRuleAlpha255, RunKernelAlpha>;
+constexpr DiscRoutines DISC_ADD = DISC_SET<PixelRuleAdd, PixelRuleAdd, RunKernelAdd>;
+constexpr DiscRoutines DISC_SUB = DISC_SET<PixelRuleSub, PixelRuleSub, RunKernelSub>;
+constexpr DiscRoutines DISC_MUL = DISC_SET<PixelRuleMul, PixelRuleMul, RunKernelMul>;
+constexpr DiscRoutines DISC_SCREEN = DISC_SET<PixelRuleScreen, PixelRuleScreen, RunKernelScreen>;
 
 DiscRoutines discRoutines;
 
