@@ -308,14 +308,23 @@ BENCHMARK(BM_Frame)->SIZES;
 BENCHMARK(BM_StoresOnly)->SIZES;
 BENCHMARK(BM_BareWalk)->SIZES;
 
-// Collects each run's time per iteration for the summary.
+// Collects each benchmark's time per iteration for the summary: the median
+// of its repetitions when there are several.
 class FloorReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
+    std::map<std::string, bool> fromMedian;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                ms[run.benchmark_name()] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            const double t = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                ms[name] = t;
+                fromMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !fromMedian[name]) {
+                ms[name] = t;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
