@@ -9,6 +9,7 @@
 #include "toy/render_memory.h"
 #include <new>
 #include "canvas/coverage.h"
+#include "canvas/disc.h"
 #include "vector/path.h"
 #include "vector/rasterizer.h"
 
@@ -16,12 +17,13 @@
 // several threads (see DrawStripe).
 int32_t splitFramePixels = SPLIT_FRAME_PIXELS;
 
-// What each stripe fills its paths with: a rasterizer record narrowed to the
-// stripe's rows, coverage writers and a path builder of its own.
+// What each stripe draws with: a rasterizer record narrowed to the stripe's
+// rows, coverage writers, a path builder and disc routines of its own.
 struct StripeFiller {
     PolygonRasterizer raster;
     CoverageWriters writers;
     PathFiller path;
+    DiscRoutines discs;
 };
 
 static StripeFiller* stripeFillers[MAX_FRAME_THREADS];
@@ -93,7 +95,7 @@ static void DrawStripe(void* context, int stripe) {
     fill.raster.lastRow = last;
     SetRowClip(first, last, w.rows);
     DarkenShowing(*w.frame);
-    DrawMovedField(*w.frame, fill.path);
+    DrawMovedField(*w.frame, fill.path, &fill.discs);
 }
 
 // The multiply, the bands and the help over rows top..bottom (with `rows`,
@@ -111,7 +113,7 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
         SetRowClip(top, bottom, rows);
     } else {
         DarkenShowing(frame);
-        DrawMovedField(frame, pathFiller);
+        DrawMovedField(frame, pathFiller, nullptr);
     }
     if (toyState.helpVisible) DrawHelpPanel();
 }

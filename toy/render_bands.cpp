@@ -89,6 +89,7 @@ static const int SPAN_CACHE = 2048;
 struct BandPass {
     const FrameRecord* frame;
     PathFiller* filler;
+    DiscRoutines* discs;
     int32_t lowestOf[2];
     int32_t lowestRows[2][SPAN_CACHE];
 };
@@ -174,7 +175,10 @@ static void DrawString(BandPass& pass, int r, int cutting) {
     if (!f.showDots) return;
     for (int c = 0; c < f.columns; c++) {
         Dot dot = DotOf(heights, c, rest);
-        DrawDisc(COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
+        if (pass.discs)
+            DrawDisc(*pass.discs, COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
+        else
+            DrawDisc(COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
     }
 }
 
@@ -201,12 +205,13 @@ static void DrawTopBand(BandPass& pass) {
     }
 }
 
-void DrawMovedField(const FrameRecord& frame, PathFiller& filler) {
+void DrawMovedField(const FrameRecord& frame, PathFiller& filler, DiscRoutines* discs) {
     const WaveField& f = waveField;
     if (!f.rowColors) return;
     BandPass pass = {};
     pass.frame = &frame;
     pass.filler = &filler;
+    pass.discs = discs;
     pass.lowestOf[0] = pass.lowestOf[1] = -1;
     DrawTopBand(pass);
     int plain = f.rows > 0 && frame.cutsFit && BandIsPlain(frame, 0);
@@ -221,5 +226,5 @@ void DrawWaveField() {
     for (int r = 0; r < waveField.rows; r++) IntegrateRow(r);
     FrameRecord frame;
     BeginFrameRecord(&frame);
-    DrawMovedField(frame, pathFiller);
+    DrawMovedField(frame, pathFiller, nullptr);
 }

@@ -90,9 +90,11 @@ inline int BandIsPlain(const FrameRecord& frame, int r) {
 }
 
 // render_bands.cpp: the bands of the rows already moved and their dots, their
-// paths filled by `filler` (a thread's own).
+// paths filled by `filler` and the dots drawn with `discs` (a thread's own;
+// null: the drawing thread's).
 struct PathFiller;
-void DrawMovedField(const FrameRecord& frame, PathFiller& filler);
+struct DiscRoutines;
+void DrawMovedField(const FrameRecord& frame, PathFiller& filler, DiscRoutines* discs);
 // render_showing.cpp: the pixels whose darkened value can still show once the
 // frame is drawn, as rectangles handed to visit(context, rect) from top to bottom.
 typedef void (*ShowingVisitor)(void* context, ViewRect rect);

@@ -10,10 +10,12 @@
 // All arithmetic after the fixed-point conversion is integer; cells live in
 // reused blocks of 4096 and every array stays at its high-water mark.
 #include "vector/rasterizer.h"
+#include "vector/rasterizer_internal.h"
 #include <string.h>
 #include "canvas/canvas.h"
 #include "base/memory.h"
 #include "canvas/coverage.h"
+#include "canvas/span_rules.h"
 
 // The edge walk, in the order a fill runs it (below).
 static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -565,20 +567,28 @@ struct RowWriter {
 static const int32_t NO_SPAN = -2147483647 - 1;
 static const int32_t NO_ROW = 32767;  // no cell's row
 
+// COPY_SPANS: the span writer is SpanWriterCopy, whose rule is drawn inline.
+template <bool COPY_SPANS>
 static inline void CloseSpan(RowWriter& row) {
     if (row.spanEnd == NO_SPAN) return;
-    row.spanWriter(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, row.spanCoverage);
+    if (COPY_SPANS)
+        SpanRun<SpanCopy>(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, row.spanCoverage,
+                          _mm_setzero_si128());
+    else
+        row.spanWriter(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, row.spanCoverage);
     row.spanEnd = NO_SPAN;
 }
 
+template <bool COPY_SPANS>
 static inline void EnterRow(RowWriter& row, int32_t y) {
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     row.rowY = y;
     row.line = RowInClip(y) ? (Argb*)canvas.rowTable[y] : nullptr;
 }
 
 // A lone pixel of a visible row (along a wave most cells are): it joins the
 // span that ends just left of it, up to MAX_RUN_LENGTH pixels.
+template <bool COPY_SPANS>
 static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
     if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
     if (x == row.spanEnd && x - row.spanStart < MAX_RUN_LENGTH) {
@@ -586,7 +596,7 @@ static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
         row.spanEnd++;
         return;
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     row.spanStart = x;
     row.spanEnd = x + 1;
     row.spanCoverage[0] = (uint8_t)coverage;
@@ -596,6 +606,7 @@ static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
 // into pieces of at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run writer's
 // count; no piece is left one pixel long, since a single pixel takes the
 // pixel writer's rule. A run cut to one pixel is a lone pixel.
+template <bool COPY_SPANS>
 static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
@@ -603,10 +614,10 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     if (last > canvas.viewMaxX) last = canvas.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
-        AddPixel(row, x, coverage);
+        AddPixel<COPY_SPANS>(row, x, coverage);
         return;
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
@@ -617,11 +628,8 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     }
 }
 
-void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers) {
-    const Cell* cell = FinishCells(r);
-    if (!cell || !canvas.viewFirstPixel) return;
-    RowWriter row = {nullptr, NO_ROW, 0, NO_SPAN, colour, writers.runWriter, writers.spanWriter, r.spanCoverage};
-
+template <bool COPY_SPANS>
+static void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter& row) {
     // Covers of a closed polygon add up to zero along every row, so the sum
     // runs on from row to row without a reset. Cells of one key follow one
     // another. Rows outside the viewport are swept for their covers only.
@@ -635,18 +643,28 @@ void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writer
             area += (uint32_t)cell->area;
         }
         coverSum += cover;
-        if (y != row.rowY) EnterRow(row, y);
+        if (y != row.rowY) EnterRow<COPY_SPANS>(row, y);
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a && row.line) AddPixel(row, x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
             x++;
         }
         if (cell->column > x) {  // never past the last cell: the end's column is the least
             uint32_t a = FoldCoverage(coverSum);
-            if (a && row.line) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
         }
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
+}
+
+void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers) {
+    const Cell* cell = FinishCells(r);
+    if (!cell || !canvas.viewFirstPixel) return;
+    RowWriter row = {nullptr, NO_ROW, 0, NO_SPAN, colour, writers.runWriter, writers.spanWriter, r.spanCoverage};
+    if (writers.spanWriter == SpanWriterCopy)
+        SweepSortedCells<true>(r, cell, row);
+    else
+        SweepSortedCells<false>(r, cell, row);
 }
 
 void FreeRasterizerBuffers(PolygonRasterizer& r) {

@@ -97,10 +97,6 @@ extern PolygonRasterizer rasterizer;
 
 void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y);
 void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y);
-// Closes the open subpath and puts the cells in key order, ended by
-// SORTED_CELLS_END; null when the polygon holds no cells (or could not be
-// stored).
-const Cell* FinishCells(PolygonRasterizer& r);
 // Draws the polygon through the given writers and ends it.
 void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers);
 // The sorted cells, every block, the block table; the record stays usable.

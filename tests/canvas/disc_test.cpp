@@ -2,6 +2,7 @@
 // geometry (which pixels are written, how, at which coverage) combined with a
 // plain per-byte statement of the blend rules.
 #include "canvas/disc.h"
+#include "canvas/disc_internal.h"
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>

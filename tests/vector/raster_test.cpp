@@ -20,6 +20,7 @@
 #include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/rasterizer.h"
+#include "vector/rasterizer_internal.h"
 
 static const Argb BACKGROUND = 0xFF102030u;
 static const Argb COLOUR = 0xFF80C0E0u;
