@@ -97,11 +97,12 @@ struct BandPass {
 static int LowestRow(BandPass& pass, int r, int j) {
     if (pass.frame->spans > SPAN_CACHE) return LowestRowNear(r, j);
     int slot = r & 1;
+    int32_t* rows = pass.lowestRows[slot];
     if (pass.lowestOf[slot] != r) {
-        for (int k = 0; k < pass.frame->spans; k++) pass.lowestRows[slot][k] = LowestRowNear(r, k);
+        for (int k = 0; k < pass.frame->spans; k++) rows[k] = LowestRowNear(r, k);
         pass.lowestOf[slot] = r;
     }
-    return pass.lowestRows[slot][j];
+    return rows[j];
 }
 
 // The first row of span j from which band r + 1 overwrites band r with its
