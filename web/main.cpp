@@ -31,6 +31,9 @@ EM_JS(uint32_t, AutopilotSeed, (), {
     return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
 });
 
+// The page's hint after the intro (page.js decides whether to show it).
+EM_JS(void, PagePlaying, (), { undarelPage.playing(); });
+
 static void StartToy() {
     // A new size takes the whole new canvas: forget the last run's viewport.
     ResetViewport();
@@ -57,6 +60,7 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
         if (IntroShowing()) return EM_TRUE;
         ToyBeginPlay();
         phase = PLAYING;
+        PagePlaying();
     }
     if (!StepDue(&stepClock, now)) return EM_TRUE;
     AutopilotStep();
