@@ -35,9 +35,10 @@ fi
 
 # The browser tests drive Debian's chromium through puppeteer-core, from npm
 # (the machine's own node and npm: Debian's npm package would conflict with
-# them), pinned by the lockfile into tests/web/node_modules; it downloads no browser.
+# them), pinned by the lockfile into tests/web/node_modules with Lighthouse 12
+# for the page's audit; neither downloads a browser.
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
-  echo "Installing puppeteer-core into tests/web/node_modules" >&2
+if [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ] || [ ! -f "$web_tests/node_modules/lighthouse/package.json" ]; then
+  echo "Installing puppeteer-core and lighthouse into tests/web/node_modules" >&2
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

@@ -2,7 +2,8 @@
 // SIMD, fails to start or faults in a frame, the error box says so in words
 // and nothing is left uncaught; served over http the page installs (Chromium's
 // own installability check), works offline after the first visit, and the
-// server compresses it. Registered by browser_test.js.
+// server compresses it; Lighthouse's mobile audit scores it. Registered by
+// browser_test.js.
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
@@ -12,6 +13,7 @@ const zlib = require('zlib');
 const { test } = require('node:test');
 const { serve } = require('./serve');
 const { openPage, canvasPicture } = require('./browser');
+const { audit } = require('./lighthouse');
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
@@ -107,5 +109,24 @@ module.exports = env => {
     const png = await get('icon-512.png', 'gzip, br');
     assert.strictEqual(png.encoding, undefined, 'a PNG compressed again');
     await server.close();
+  });
+
+  // Accessibility, best practices and SEO are rules the page meets or not;
+  // the performance score depends on the machine's load, so a score under its
+  // floor is measured once more.
+  test('Lighthouse, mobile: accessibility, best practices and SEO 100, performance 95 or more', async () => {
+    const server = await serve(env.pageDir);
+    const port = Number(new URL(env.browser.wsEndpoint()).port);
+    try {
+      let r = await audit(server.url + 'index.html', port);
+      if (r.low.length === 1 && r.low[0].startsWith('performance')) {
+        console.log(`# lighthouse: ${r.text}; once more`);
+        r = await audit(server.url + 'index.html', port);
+      }
+      console.log(`# lighthouse: ${r.text}`);
+      assert.deepStrictEqual(r.low, []);
+    } finally {
+      await server.close();
+    }
   });
 };
