@@ -201,9 +201,13 @@ var undarelPage = (function () {
   // On a touch screen the help is a sheet of the touch controls; with a mouse
   // and keys the button stands for F1 and the toy's own panel.
   var sheet = document.getElementById('sheet'), help = document.getElementById('help');
-  function touchScreen() { return matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0; }
-  help.addEventListener('click', function () {
-    if (touchScreen()) {
+  // A finger's click says so; a click from the keyboard (or of a browser that
+  // does not tell) goes by the screen's main pointer.
+  function byTouch(e) {
+    return e.pointerType ? e.pointerType !== 'mouse' : matchMedia('(pointer: coarse)').matches;
+  }
+  help.addEventListener('click', function (e) {
+    if (byTouch(e)) {
       sheet.hidden = false;
       document.getElementById('close').focus();
     } else {
