@@ -33,6 +33,9 @@ int CreateFullScreenWindow(HINSTANCE instance, int show);
 // 1 = stop now, 0 = go on; sets previewMode and previewParent.
 int ParseCommandLine();
 
+// GetVersionExW's major version.
+int GetOsMajorVersion();
+
 void StartProcessThread();
 DWORD WINAPI ProcessThreadMain(LPVOID parameter);
 // WM_CLOSE while the routine runs: ends the process thread (see process.cpp).
