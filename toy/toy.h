@@ -45,6 +45,8 @@ void ToyFrame();
 // Frees the font and the back buffer.
 void ToyEnd();
 void ToyControls(int force);
+// Names the keys that ToyControls reads to the shell (TakeKey).
+void TakeToyKeys();
 void BuildRowColors(Argb first, Argb last);
 // Moves the field's rows and draws the strings (no multiply pass).
 void DrawWaveField();
@@ -61,6 +63,9 @@ void AllocateRestRecord();
 void FreeRestRecord();
 void DrawHelpPanel();
 void PaintIntro();
+// The hooks: a press of a key or a button, and the left button's, from
+// registration on; the brush's two once the toy plays.
+void OnPress();
 void OnLeftButtonDown();
 void OnLeftButtonUp();
 

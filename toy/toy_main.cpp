@@ -11,11 +11,17 @@
 #include "base/pacer.h"
 #include "base/platform.h"
 #include "base/timers.h"
+#include "toy/autopilot.h"
 #include "toy/field.h"
 
 ToyState toyState;
 
-void OnLeftButtonDown() { toyState.brushActive = 1; }
+// A real press hands the autopilot's brush, if it has it, back to the user.
+void OnPress() { AutopilotStop(); }
+void OnLeftButtonDown() {
+    AutopilotStop();
+    toyState.brushActive = 1;
+}
 void OnLeftButtonUp() { toyState.brushActive = 0; }
 
 void ToyShowIntro() {

@@ -72,28 +72,12 @@ static void StartLoop() {
     emscripten_request_animation_frame_loop(OnAnimationFrame, (void*)++loopGeneration);
 }
 
-// Keys the Windows program receives as WM_SYSKEYDOWN (Alt, F10, anything with
-// Alt) never reach its input record; Esc is the page's (it leaves full screen).
-static const int VK_ESCAPE = 27, VK_MENU = 18, VK_F10 = 121;
-
 // Returns 1 for the toy's own keys, whose browser meaning (scrolling, the
-// browser's help, quick find) the page then suppresses.
+// browser's help, quick find) the page then suppresses. Esc is the page's: it
+// leaves full screen.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
-    if (alt || keyCode == VK_MENU || keyCode == VK_F10 || keyCode == VK_ESCAPE) return 0;
-    if (keyCode <= 0 || keyCode > 255) return 0;
-    lastWParam = (uintptr_t)keyCode;
-    lastLParam = 0;
-    if (down) {
-        AutopilotStop();
-        RecordKeyDown((uintptr_t)keyCode);
-        if (appHooks.onKeyDown) appHooks.onKeyDown();
-    } else {
-        RecordKeyUp((uintptr_t)keyCode);
-        if (appHooks.onKeyUp) appHooks.onKeyUp();
-    }
-    // Enter, Space, the brush digits 1 to 4, 7 to 0, F1 and the quote key.
-    return keyCode == 13 || keyCode == 32 || (keyCode >= '0' && keyCode <= '4') ||
-           (keyCode >= '7' && keyCode <= '9') || keyCode == 112 || keyCode == 222;
+    if (keyCode == KEY_ESCAPE) return 0;
+    return InputKey(keyCode, down, alt);
 }
 
 // kind 0 move, 1 button down, 2 button up; x, y in device pixels of the page;
@@ -102,30 +86,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int button) {
     x -= WindowLeft();
     y -= WindowTop();
-    lastMouseX = x;
-    lastMouseY = y;
-    lastLParam = (intptr_t)((uint32_t)(x & 0xFFFF) | (uint32_t)(y & 0xFFFF) << 16);
-    if (kind != 2 && (x != inputState.mouseX || y != inputState.mouseY || kind == 0)) {
-        RecordMouseMove(x, y);
-        if (appHooks.onMouseMove) appHooks.onMouseMove();
-    }
+    if (kind == 0 || (kind == 1 && ((x & 0xFFFF) != inputState.mouseX || (y & 0xFFFF) != inputState.mouseY)))
+        InputPointerMove(x, y);
     if (kind == 0) return;
-    const int isDown = kind == 1;
-    if (isDown) AutopilotStop();
-    HookFunc hook;
-    if (isDown) inputState.buttonDown = 1;
-    else inputState.buttonUp = 1;
-    if (button == 1) {
-        inputState.middleButton = 1;
-        hook = isDown ? appHooks.onMiddleButtonDown : appHooks.onMiddleButtonUp;
-    } else if (button == 2) {
-        inputState.rightButton = 1;
-        hook = isDown ? appHooks.onRightButtonDown : appHooks.onRightButtonUp;
-    } else {
-        inputState.leftButton = 1;
-        hook = isDown ? appHooks.onLeftButtonDown : appHooks.onLeftButtonUp;
-    }
-    if (hook) hook();
+    InputButton(button == 1 ? BUTTON_MIDDLE : button == 2 ? BUTTON_RIGHT : BUTTON_LEFT, kind == 1);
 }
 
 // The page's size changed (a resize, a rotation, full screen): the toy starts
