@@ -3,6 +3,7 @@
 // all of these, and the tests link one more implementation, the fakes.
 #pragma once
 #include <stdint.h>
+#include "base/errors.h"  // ReportRuntimeError, which most callers know from here
 
 // ---- the screen and the window
 // The size of the display the program fills.
@@ -73,7 +74,11 @@ struct ImagePixels {
 int OpenImagePixels(const wchar_t* name, ImagePixels* image);
 void CloseImagePixels();
 
-// ---- run-time errors
-// Shows text in the "Process Runtime Error" box and asks the program to end.
-// On the process thread this does not return.
-void ReportRuntimeError(const wchar_t* text);
+// ---- run-time errors (ReportRuntimeError, base/errors.h, calls these)
+// Shows text under caption where the user sees it (the Windows program's
+// box, which waits for OK; the standard error; the page).
+void PlatformShowError(const wchar_t* caption, const wchar_t* text);
+// Asks the program to end. The Windows program closes its window: on the
+// process thread that ends the thread, and the call does not return. Where
+// it returns, the run ends at its next step (runEndRequested).
+void PlatformRequestEnd();

@@ -1,26 +1,20 @@
 // The browser front end's entry and its loop: the toy registered as on
-// Windows, started at the page's size, and driven one frame per animation
-// callback by the step clock (30 frames a second, at most one per callback),
-// with the intro polled instead of waited for. The page's events arrive
-// through the Web* functions, called by page.js as they come.
+// Windows, started at the page's size, and stepped from the animation
+// callbacks, its frames by the step clock (30 frames a second, at most one per
+// callback). The page's events arrive through the Web* functions, called by
+// page.js as they come.
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include "base/hooks.h"
 #include "base/input.h"
-#include "base/pacer.h"
 #include "base/settings.h"
-#include "base/timers.h"
-#include "canvas/canvas.h"
-#include "toy/autopilot.h"
 #include "toy/toy.h"
 #include "web/step_clock.h"
 #include "web/front_end.h"
 
-enum Phase { INTRO, PLAYING };
-static Phase phase;
 static StepClock stepClock;
 static int restartPending;
 static int looping;
+static int runOver;
 static intptr_t loopGeneration;  // a loop whose generation has passed ends itself
 
 // ?auto in the address starts the autopilot brush; ?auto&seed=N picks its path
@@ -31,42 +25,31 @@ EM_JS(uint32_t, AutopilotSeed, (), {
     return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
 });
 
-static void StartToy() {
-    // A new size takes the whole new canvas: forget the last run's viewport.
-    ResetViewport();
-    SetScreenSize(USE_SCREEN_SIZE, 1024);
-    ToyShowIntro();
-    // The frames are paced by the step clock; the pacer must never wait.
-    framePacer.enabled = 0;
-    phase = INTRO;
-    stepClock = {0, 0};
-}
-
+// The toy's steps follow each other at once within a callback, except that a
+// frame waits for its slot of the step clock (one at most a callback) and the
+// intro's poll for the next callback.
 static EM_BOOL OnAnimationFrame(double now, void* generation) {
     if ((intptr_t)generation != loopGeneration || !looping) return EM_FALSE;
-    if (runEnded || toyState.exitRequested) {
-        looping = 0;
-        return EM_FALSE;
-    }
     if (restartPending) {
         restartPending = 0;
-        ToyEnd();
-        StartToy();
+        ToyRestart(USE_SCREEN_SIZE, 1024);
+        stepClock = {0, 0};
     }
-    if (phase == INTRO) {
-        if (IntroShowing()) return EM_TRUE;
-        ToyBeginPlay();
-        phase = PLAYING;
+    for (;;) {
+        const int frame = ToyPlaying();
+        if (frame && !StepDue(&stepClock, now)) return EM_TRUE;
+        const int wait = ToyStep();
+        if (wait == TOY_RUN_ENDED) {
+            looping = 0;
+            runOver = 1;
+            return EM_FALSE;
+        }
+        if (frame || wait > 0) return EM_TRUE;
     }
-    if (!StepDue(&stepClock, now)) return EM_TRUE;
-    AutopilotStep();
-    ToyFrame();
-    PresentFrame();
-    return EM_TRUE;
 }
 
 static void StartLoop() {
-    if (looping || runEnded) return;
+    if (looping || runOver) return;
     looping = 1;
     stepClock = {0, 0};
     emscripten_request_animation_frame_loop(OnAnimationFrame, (void*)++loopGeneration);
@@ -108,8 +91,13 @@ void RegisterApplication() { RegisterToy(); }
 int main() {
     StartFramework();
     RegisterApplication();
-    if (AutopilotAsked()) AutopilotStart(AutopilotSeed());
-    StartToy();
+    if (AutopilotAsked()) {
+        toyOptions.autopilot = 1;
+        toyOptions.autopilotSeed = AutopilotSeed();
+    }
+    // The intro at once, at the page's size; the rest from the animation callbacks.
+    ToyRestart(USE_SCREEN_SIZE, 1024);
+    ToyStep();
     StartLoop();
     return 0;
 }
