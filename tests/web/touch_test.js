@@ -98,6 +98,7 @@ module.exports = env => {
       assert.ok(byKey > 0 && ratio > 0.6 && ratio < 1.6, `${name}: ${byTap} by a tap, ${byKey} by the key`);
       results[name] = byKey;
     }
+    console.log('# brush by the keys, red gained: ' + Object.entries(results).map(([k, v]) => `${k} ${v}`).join(', '));
     assert.ok(results['size 4'] > 2 * results['size 1'], `size 4 pushes ${results['size 4']}, size 1 ${results['size 1']}`);
     assert.ok(results['force 4'] > 2 * results['force 1'], `force 4 pushes ${results['force 4']}, force 1 ${results['force 1']}`);
   });
