@@ -121,6 +121,7 @@ var undarelPage = (function () {
       cannotStart('The browser refused to start the toy\'s WebAssembly (' + (e && e.message ? e.message : e) + '). ' +
                   'Reload the page; if this comes again, update the browser or open the page in another one.');
     };
+    // The page is one file: the module's bytes are the data address the runtime holds.
     try {
       WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(started, refused);
     } catch (e) {
