@@ -159,7 +159,9 @@ TEST_F(InputEvents, SystemKeysNeverReachTheRecordOrAHook) {
         EXPECT_EQ(inputState.keyReleased[code], c.recorded) << c.key;
         EXPECT_EQ(hookCalls[KEY_DOWN_HOOK], c.recorded) << c.key;
         EXPECT_EQ(hookCalls[KEY_UP_HOOK], c.recorded) << c.key;
-        if (c.recorded) EXPECT_EQ(lastWParam, (uintptr_t)code);
+        if (c.recorded) {
+            EXPECT_EQ(lastWParam, (uintptr_t)code);
+        }
     }
 }
 
