@@ -62,9 +62,9 @@ var undarelPage = (function () {
       'starts again, or reload the page.' : 'Reload the page to start the toy again.', true);
   }
 
-  function cannotStart(text) {
+  function cannotStart(text, reload) {
     stopped = true;
-    showError('Undarel cannot start', text, '', false);
+    showError('Undarel cannot start', text, '', reload);
   }
 
   // An error the module did not report itself (a fault in a frame, an abort):
@@ -119,7 +119,7 @@ var undarelPage = (function () {
     };
     var refused = function (e) {
       cannotStart('The browser refused to start the toy\'s WebAssembly (' + (e && e.message ? e.message : e) + '). ' +
-                  'Reload the page; if this comes again, update the browser or open the page in another one.');
+                  'Reload the page; if this comes again, update the browser or open the page in another one.', true);
     };
     // The page is one file: the module's bytes are the data address the runtime holds.
     try {

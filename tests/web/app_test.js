@@ -21,20 +21,21 @@ module.exports = env => {
   const quiet = page => assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
 
   // Each case breaks the browser before the page's script runs (or, for the
-  // fault, once the toy runs) and names the sentence the box must show.
+  // fault, once the toy runs) and names the sentence the box must show, and
+  // whether a reload may help (a Reload button).
   const BROKEN = [
     ['WebAssembly missing', () => { delete window.WebAssembly; }, null,
-     'Undarel cannot start', /cannot run WebAssembly.*Open the page in a current/],
+     'Undarel cannot start', /cannot run WebAssembly.*Open the page in a current/, false],
     ['no SIMD', () => { WebAssembly.validate = () => false; }, null,
-     'Undarel cannot start', /not its SIMD instructions.*Update the browser/],
+     'Undarel cannot start', /not its SIMD instructions.*Update the browser/, false],
     ['instantiation refused', () => {
       WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('refused by the test'));
-    }, null, 'Undarel cannot start', /refused to start.*\(refused by the test\).*Reload the page/],
+    }, null, 'Undarel cannot start', /refused to start.*\(refused by the test\).*Reload the page/, true],
     ['a fault in a frame', null, () => {
       CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error('fault made by the test'); };
-    }, 'Undarel stopped', /internal error \(fault made by the test\)/],
+    }, 'Undarel stopped', /internal error \(fault made by the test\)/, true],
   ];
-  for (const [what, early, late, title, sentence] of BROKEN) {
+  for (const [what, early, late, title, sentence, reload] of BROKEN) {
     test(`${what}: the error box says what happened and what to do, nothing uncaught`, async () => {
       const page = await env.browser.newPage();
       page.logs = [];
@@ -47,9 +48,11 @@ module.exports = env => {
       await sleep(1800);
       if (late) await page.evaluate(late);
       await page.waitForFunction(() => getComputedStyle(document.getElementById('error')).display === 'block', { timeout: 3000 });
-      const box = await page.$eval('#error', e => [e.children[0].textContent, e.children[1].textContent + ' ' + e.children[2].textContent]);
+      const box = await page.$eval('#error', e => [e.children[0].textContent, e.children[1].textContent + ' ' + e.children[2].textContent,
+                                                   !document.getElementById('reload').hidden]);
       assert.strictEqual(box[0], title);
       assert.match(box[1], sentence);
+      assert.strictEqual(box[2], reload, 'the Reload button');
       await sleep(500);
       quiet(page);
       await page.close();
