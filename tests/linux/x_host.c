@@ -7,8 +7,11 @@
  *   destroy           destroys it -> ok
  *   close ID          asks window ID to close, as a window manager does
  *                     (WM_DELETE_WINDOW) -> ok
+ *   dump PATH         writes the screen's pixel values, as the server holds
+ *                     them, to PATH: 32-bit little-endian words, rows top-down -> W H
  */
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,6 +51,27 @@ int main(void) {
             XSendEvent(d, (Window)id, False, NoEventMask, &e);
             XSync(d, False);
             printf("ok\n");
+        } else if (!strncmp(line, "dump ", 5)) {
+            line[strcspn(line, "\n")] = 0;
+            Window root = DefaultRootWindow(d);
+            XWindowAttributes a;
+            XGetWindowAttributes(d, root, &a);
+            XImage* im = XGetImage(d, root, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+            FILE* f = im ? fopen(line + 5, "wb") : NULL;
+            if (!f) {
+                printf("?\n");
+            } else {
+                for (int y = 0; y < a.height; y++)
+                    for (int x = 0; x < a.width; x++) {
+                        unsigned long v = XGetPixel(im, x, y);
+                        unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+                                              (unsigned char)(v >> 24)};
+                        fwrite(b, 1, 4, f);
+                    }
+                fclose(f);
+                printf("%d %d\n", a.width, a.height);
+            }
+            if (im) XDestroyImage(im);
         } else {
             printf("?\n");
         }
