@@ -4,7 +4,8 @@
 # page (build/web/page, whatever that folder holds, under dist/web/).
 # Builds what it needs in build/package/ (the Windows program, the page) and
 # through packaging/build-deb.sh; scripts/install-deps.sh first on a fresh
-# machine.
+# machine. UNDAREL_PACKAGE_WIN and UNDAREL_PACKAGE_WEB name configured trees
+# to take the program and the page from instead (run-tests.sh passes its own).
 #   scripts/package.sh [DIST_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,17 +26,20 @@ quiet() {
 }
 
 echo "Windows program" >&2
-quiet cmake -S "$here" -B "$build/win" -DUNDAREL_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
-quiet cmake --build "$build/win" --target undarel -j"$jobs"
-version=$(sed -n 's/^#define UNDAREL_VERSION "\(.*\)"$/\1/p' "$build/win/version/undarel_version.h")
+win=${UNDAREL_PACKAGE_WIN:-$build/win}
+if [ -z "${UNDAREL_PACKAGE_WIN:-}" ]; then
+  quiet cmake -S "$here" -B "$win" -DUNDAREL_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
+fi
+quiet cmake --build "$win" --target undarel -j"$jobs"
+version=$(sed -n 's/^#define UNDAREL_VERSION "\(.*\)"$/\1/p' "$win/version/undarel_version.h")
 
 echo "Windows installer and zip" >&2
-quiet makensis -V2 -DVERSION="$version" -DSCR="$build/win/undarel.scr" -DICON="$here/resources/icon_main.ico" \
+quiet makensis -V2 -DVERSION="$version" -DSCR="$win/undarel.scr" -DICON="$here/resources/icon_main.ico" \
   -DOUTFILE="$dist/undarel-$version-setup.exe" "$here/packaging/windows/undarel.nsi"
 zipdir=$build/zip/undarel-$version
 rm -rf "$build/zip"
 mkdir -p "$zipdir"
-cp "$build/win/undarel.scr" "$zipdir/"
+cp "$win/undarel.scr" "$zipdir/"
 sed "s/@VERSION@/$version/g" "$here/packaging/windows/README.txt.in" | sed 's/$/\r/' > "$zipdir/README.txt"
 touch -d "@$(git -C "$here" log -1 --format=%ct 2>/dev/null || date +%s)" "$zipdir"/*
 (cd "$build/zip" && zip -q -X -r "$dist/undarel-$version-windows.zip" "undarel-$version")
@@ -45,9 +49,10 @@ UNDAREL_JOBS=$jobs quiet "$here/packaging/build-deb.sh" "$build/deb" "$dist"
 
 echo "web page" >&2
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-quiet emcmake cmake -S "$here" -B "$build/web"
-quiet cmake --build "$build/web" -j"$jobs"
-cp -r "$build/web/page" "$dist/web"
+web=${UNDAREL_PACKAGE_WEB:-$build/web}
+if [ -z "${UNDAREL_PACKAGE_WEB:-}" ]; then quiet emcmake cmake -S "$here" -B "$web"; fi
+quiet cmake --build "$web" -j"$jobs"
+cp -r "$web/page" "$dist/web"
 
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum > SHA256SUMS)
 echo "$dist:" >&2

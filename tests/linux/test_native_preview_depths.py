@@ -18,8 +18,8 @@ import test_native_hack as hack  # noqa: E402
 W, H = 320, 240
 
 
-def dump(host, path):
-    w, h = map(int, host.ask("dump " + path).split())
+def dump(host, path, wid=None):
+    w, h = map(int, host.ask("dump " + path + (" %d" % wid if wid else "")).split())
     with open(path, "rb") as f:
         data = f.read()
     os.remove(path)
@@ -30,16 +30,16 @@ def box(pixels, width, w, h):
     return [pixels[y * width + x] for y in range(h) for x in range(w)]
 
 
-def settled(host, w, h, what, timeout=15):
-    """The screen's top-left w x h pixels once two dumps in a row agree and
-    they are no longer the intro's black or the host window's grey."""
+def settled(host, w, h, what, timeout=15, wid=None):
+    """The screen's (or window wid's) top-left w x h pixels once two dumps in
+    a row agree and they are no longer the intro's black or the host window's grey."""
     path = tempfile.mktemp(suffix=".bin")
     last = [None]
 
     def ready():
-        width, _, pixels = dump(host, path)
+        width, _, pixels = dump(host, path, wid)
         got = box(pixels, width, w, h)
-        corner = got[2 * w + 2]
+        corner = got[2 * w + 2] & 0xFFFFFF
         if got == last[0] and corner not in (0,) and len(set(got)) > 8:
             return got
         last[0] = got
@@ -145,6 +145,23 @@ def test_other_depths_show_the_converted_picture(build):
     assert not failures, "\n".join(failures)
 
 
+def test_a_32_bit_window_gets_opaque_pixels(build):
+    """A window with alpha (an ARGB visual, as compositors offer): the
+    picture's colours with alpha 255, since the bands' alpha bytes are 0 and
+    no opacity."""
+    reference = reference_frame(build)
+    with native.session(build, 640, 480) as s:
+        host = native.Host(s, build)
+        try:
+            wid = int(host.ask("create32 %d %d" % (W, H)))
+            native.start(s, build, ["-window-id", str(wid), "--no-auto"])
+            got = settled(host, W, H, "the picture in the 32-bit window", wid=wid)
+        finally:
+            host.close()
+    wrong = first_difference(got, [0xFF000000 | v for v in reference], W)
+    assert not wrong, wrong
+
+
 def test_a_palette_window_is_refused_in_one_line(build):
     import subprocess
     with harness.Session(build, W, H, 8, wine=False) as s:
@@ -233,4 +250,5 @@ def test_other_depths_under_the_daemon(build):
 
 if __name__ == "__main__":
     native.main([test_preview_invocations_draw_into_the_window, test_other_depths_show_the_converted_picture,
-                 test_other_depths_under_the_daemon, test_a_palette_window_is_refused_in_one_line])
+                 test_other_depths_under_the_daemon, test_a_32_bit_window_gets_opaque_pixels,
+                 test_a_palette_window_is_refused_in_one_line])
