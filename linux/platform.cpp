@@ -4,7 +4,6 @@
 // back buffer is in backbuffer.cpp.
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/utsname.h>
 #include <time.h>
 #include "base/platform.h"
 #include "base/timers.h"
@@ -89,21 +88,20 @@ int PlatformCounterFrequency(int64_t* frequency) {
 
 int64_t PlatformCounter() { return Microseconds(); }
 
-void* PlatformCreateDirectDraw() { return nullptr; }
-void PlatformReleaseDirectDraw(void*) {}
-void PlatformWaitVerticalBlank(void*) {}
+VblankClock* PlatformOpenVblankClock() { return nullptr; }
+void PlatformCloseVblankClock(VblankClock*) {}
+void PlatformWaitVblank(VblankClock*) {}
 
-int GetOsMajorVersion() {
-    utsname u;
-    return uname(&u) == 0 ? atoi(u.release) : 0;
-}
+// No version of Linux offers the vertical-blank clock.
+int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 
 int GetMonitorRefreshRate(int index) { return index == 0 ? SdlRefreshRate() : 0; }
 
-// The Windows program shows the text in a box and ends; here it goes to the
-// standard error, and the run ends with 1.
-void ReportRuntimeError(const wchar_t* text) {
-    fprintf(stderr, "undarel: Process Runtime Error: %ls\n", text);
+// The Windows program's box: here the standard error.
+void PlatformShowError(const wchar_t* caption, const wchar_t* text) {
+    fprintf(stderr, "undarel: %ls: %ls\n", caption, text);
     fflush(stderr);
-    exit(1);
 }
+
+// The loop ends at the run's next step, and the program with 1.
+void PlatformRequestEnd() {}
