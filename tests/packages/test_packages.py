@@ -351,6 +351,16 @@ def test_installer_under_wine(work):
         assert not new_keys, "keys left after the uninstall: %r" % new_keys
         assert "scrnsave.exe" not in keys_after.get(DESKTOP, {}), "SCRNSAVE.EXE left after the uninstall"
 
+        # A screen saver chosen after the install is the user's: it stays.
+        assert s.run_wine(setup, "/S", "/CURRENT") == 0
+        other = "C:\\windows\\system32\\other.scr"
+        s.run_wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE", "/d", other, "/f")
+        assert s.run_wine(uninstaller, "/S") == 0
+        time.sleep(1)
+        saver = s.registry().get(DESKTOP, {}).get("scrnsave.exe", "")
+        assert saver.lower() == ('"%s"' % other.replace("\\", "\\\\")).lower(), saver
+        assert not os.path.exists(os.path.join(s.prefix, "drive_c", system, "undarel.scr"))
+
 
 STUB = """#!/bin/sh
 echo "$(basename "$0") $*" >> "{log}"
