@@ -311,6 +311,11 @@ def test_installer_under_wine(work):
     setup = artifact(work, "undarel-%s-setup.exe" % v)
     with Prefix(work) as s:
         s.run_wine("wineboot", "-u")
+        # An earlier run that failed half-way left its install behind.
+        if os.path.exists(os.path.join(s.prefix, "drive_c/Program Files/Undarel/uninstall.exe")):
+            s.run_wine("C:\\Program Files\\Undarel\\uninstall.exe", "/S")
+            time.sleep(1)
+        s.run_wine("reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE", "/f")
         files_before, keys_before = s.files(), s.registry()
         system = "windows/syswow64" if os.path.isdir(os.path.join(s.prefix, "drive_c/windows/syswow64")) \
             else "windows/system32"
