@@ -14,7 +14,8 @@ build=${UNDAREL_BUILD:-$here/build}/package
 jobs=${UNDAREL_JOBS:-$(nproc)}
 mkdir -p "$dist" "$build"
 dist=$(cd "$dist" && pwd)
-rm -rf "${dist:?}"/*
+# Only what an earlier run made there goes.
+rm -rf "$dist/web" "$dist/SHA256SUMS" "$dist"/undarel-*-setup.exe "$dist"/undarel-*-windows.zip "$dist"/undarel_*.deb
 
 quiet() {
   local log
