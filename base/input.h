@@ -53,6 +53,9 @@ int InputKey(int key, int down, int alt);
 // The pointer is at (x, y), pixels of the window's client area; each is kept
 // to its low 16 bits, as a window message carries it.
 void InputPointerMove(int x, int y);
+// The same, unless the pointer is there already: for a press where no move
+// came before it (a finger landing).
+void InputPointerAt(int x, int y);
 void InputButton(PointerButton button, int down);
 // A wheel turned by `delta` (120 a notch), with the mouse's key state.
 void InputWheel(int delta, int keyState);

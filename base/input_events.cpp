@@ -35,6 +35,10 @@ void InputPointerMove(int x, int y) {
     Call(appHooks.onMouseMove);
 }
 
+void InputPointerAt(int x, int y) {
+    if ((x & 0xFFFF) != inputState.mouseX || (y & 0xFFFF) != inputState.mouseY) InputPointerMove(x, y);
+}
+
 void InputButton(PointerButton button, int down) {
     if (down)
         inputState.buttonDown = 1;

@@ -2,6 +2,7 @@
 // never names a platform; each front end (win32/, linux/, web/) implements
 // all of these, and the tests link one more implementation, the fakes.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 #include "base/errors.h"  // ReportRuntimeError, which most callers know from here
 
@@ -50,6 +51,11 @@ int GetMonitorRefreshRate(int index);
 int CreateBackBuffer();
 // Frees the back buffer; canvas.pixels becomes null.
 void ReleaseBackBuffer();
+// Row y of a back buffer of that size, counted from the top as canvas
+// coordinates are, for a front end whose picture runs top-down.
+inline const uint8_t* BackBufferRow(const void* pixels, int width, int height, int y) {
+    return (const uint8_t*)pixels + (size_t)(height - 1 - y) * (size_t)width * 4;
+}
 // Copies this rectangle of the back buffer (canvas coordinates, y down) to the
 // same place in the window.
 void BlitToWindow(int x, int y, int width, int height);

@@ -42,7 +42,7 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
         int y = rows[2 * i], height = rows[2 * i + 1];
         if (!ClipBand(y, height, surface->h)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
+            const uint8_t* src = BackBufferRow(pixels, canvas.width, canvas.height, row) + (size_t)(left + frontEnd.offsetX) * 4;
             uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +
                            (size_t)left * surface->format->BytesPerPixel;
             if (same)

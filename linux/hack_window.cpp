@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 
@@ -203,19 +204,18 @@ void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     if (left < 0) left = 0;
     if (right > image->width) right = image->width;
     if (left >= right) return;
-    const size_t rowBytes = (size_t)canvas.width * 4;
     const int same = pixelFormat == SDL_PIXELFORMAT_RGB888;
     const size_t bytes = SDL_BYTESPERPIXEL(pixelFormat);
     for (int i = 0; i < count; i++) {
         int y = rows[2 * i], height = rows[2 * i + 1];
         if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
+            const uint8_t* src = BackBufferRow(pixels, canvas.width, canvas.height, row) + (size_t)(left + frontEnd.offsetX) * 4;
             char* dst = image->data + (size_t)row * image->bytes_per_line + (size_t)left * bytes;
             if (same)
                 memcpy(dst, src, (size_t)(right - left) * 4);
             else
-                SDL_ConvertPixels(right - left, 1, sourceFormat, src, (int)rowBytes, pixelFormat, dst,
+                SDL_ConvertPixels(right - left, 1, sourceFormat, src, (int)canvas.width * 4, pixelFormat, dst,
                                   image->bytes_per_line);
         }
         if (useShm)

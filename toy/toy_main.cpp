@@ -86,8 +86,12 @@ static void EndRun() {
 int ToyPlaying() { return runPhase == RUN_PLAYING && !toyState.exitRequested && !runEndRequested; }
 
 int ToyStep() {
-    // Esc released, or an end asked for (a run-time error): the run ends now.
-    if (runPhase != RUN_ENDED && (toyState.exitRequested || runEndRequested)) EndRun();
+    // Esc released, or an end asked for (a run-time error): the run ends now;
+    // after an end asked for, none starts.
+    if ((runPhase == RUN_INTRO || runPhase == RUN_PLAYING) && (toyState.exitRequested || runEndRequested))
+        EndRun();
+    else if (runPhase == RUN_STARTING && runEndRequested)
+        runPhase = RUN_ENDED;
     switch (runPhase) {
     case RUN_STARTING:
         StartIntro();

@@ -69,9 +69,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int button) {
     x -= WindowLeft();
     y -= WindowTop();
-    if (kind == 0 || (kind == 1 && ((x & 0xFFFF) != inputState.mouseX || (y & 0xFFFF) != inputState.mouseY)))
+    if (kind == 0) {
         InputPointerMove(x, y);
-    if (kind == 0) return;
+        return;
+    }
+    if (kind == 1) InputPointerAt(x, y);
     InputButton(button == 1 ? BUTTON_MIDDLE : button == 2 ? BUTTON_RIGHT : BUTTON_LEFT, kind == 1);
 }
 

@@ -159,7 +159,9 @@ TEST_F(InputEvents, SystemKeysNeverReachTheRecordOrAHook) {
         EXPECT_EQ(inputState.keyReleased[code], c.recorded) << c.key;
         EXPECT_EQ(hookCalls[KEY_DOWN_HOOK], c.recorded) << c.key;
         EXPECT_EQ(hookCalls[KEY_UP_HOOK], c.recorded) << c.key;
-        if (c.recorded) EXPECT_EQ(lastWParam, (uintptr_t)code);
+        if (c.recorded) {
+            EXPECT_EQ(lastWParam, (uintptr_t)code);
+        }
     }
 }
 
@@ -180,6 +182,11 @@ TEST_F(InputEvents, ThePointerIsKeptTo16BitsAsAWindowMessageCarriesIt) {
     EXPECT_EQ(inputState.mouseX, 0xFFFE);
     EXPECT_EQ(inputState.mouseDX, 0xFFFE - 30);
     EXPECT_EQ(hookCalls[MOVE_HOOK], 2);
+    InputPointerAt(65534, 70000 - 65536);  // there already: no move
+    EXPECT_EQ(hookCalls[MOVE_HOOK], 2);
+    InputPointerAt(-2, 5);
+    EXPECT_EQ(hookCalls[MOVE_HOOK], 3);
+    EXPECT_EQ(inputState.mouseDY, 5 - (70000 - 65536));
 }
 
 TEST_F(InputEvents, ButtonsSetTheirFlagsAndCallTheirHooks) {
