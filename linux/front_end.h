@@ -60,6 +60,9 @@ int X11CreateImage(int width, int height);
 void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult X11Pump();
 
+// Gives an SDL window the program's icon.
+void SetWindowIcon(SDL_Window* window);
+
 // The Windows virtual-key code of an SDL scancode; 0 for keys the toy's
 // record does not know.
 int VirtualKey(int scancode);

@@ -19,6 +19,7 @@
 #include "linux/front_end.h"
 #include "linux/options.h"
 #include "toy/toy.h"
+#include "undarel_version.h"
 
 void RegisterApplication() { RegisterToy(); }
 
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     switch (ParseOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
     case PARSE_HELP:
         fputs(USAGE_TEXT, stdout);
+        return 0;
+    case PARSE_VERSION:
+        puts("undarel " UNDAREL_VERSION);
         return 0;
     case PARSE_BAD:
         fprintf(stderr, "undarel: %s\n", error);

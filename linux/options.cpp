@@ -9,12 +9,12 @@ const char USAGE_TEXT[] =
     "  (none)            full screen on the current display\n"
     "  --window WxH      in a resizable window of W x H pixels\n"
     "  -root, --root     as an XScreenSaver hack: in $XSCREENSAVER_WINDOW, else the root window\n"
-    "  -window-id ID     in the X window ID (decimal or 0x hex); $XSCREENSAVER_WINDOW alone\n"
-    "                    does the same\n"
+    "  -window-id ID     in the X window ID (decimal or 0x hex), also beside -root (as\n"
+    "                    XScreenSaver's preview runs it); $XSCREENSAVER_WINDOW alone does the same\n"
     "  --auto            a brush that wanders by itself until the first press (the default\n"
     "                    in the XScreenSaver modes); --no-auto turns it off\n"
     "  --seed N          the autopilot's path (default: a new one each run)\n"
-    "  --help            this text\n"
+    "  --help            this text; --version the program's version\n"
     "Keys: Enter/' colours, Space dots, 1-4 brush size, 7-0 brush force, F1 help, Esc exit;\n"
     "hold the left mouse button to push the strings.\n";
 
@@ -78,6 +78,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, const char* screensa
         const char* v;
         RunMode mode;
         if (!strcmp(a, "--help") || !strcmp(a, "-help") || !strcmp(a, "-h")) return PARSE_HELP;
+        if (!strcmp(a, "--version") || !strcmp(a, "-version")) return PARSE_VERSION;
         if (!strcmp(a, "--auto") || !strcmp(a, "-auto")) {
             o->autopilot = 1;
             continue;
@@ -116,11 +117,15 @@ ParseResult ParseOptions(int argc, const char* const* argv, const char* screensa
             snprintf(error, errorSize, "unknown option '%s' (try --help)", a);
             return PARSE_BAD;
         }
-        if (modeSet && o->mode != mode) {
+        // -root with -window-id, in either order, is how XScreenSaver's
+        // settings program runs a hack in its preview: the window named wins.
+        const int together = (o->mode == RUN_ROOT && mode == RUN_WINDOW_ID) ||
+                             (o->mode == RUN_WINDOW_ID && mode == RUN_ROOT);
+        if (modeSet && o->mode != mode && !together) {
             snprintf(error, errorSize, "'%s' and an earlier mode option exclude each other", a);
             return PARSE_BAD;
         }
-        o->mode = mode;
+        if (!together || mode == RUN_WINDOW_ID) o->mode = mode;
         modeSet = 1;
     }
     // XScreenSaver names the window it made in the environment; the root

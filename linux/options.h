@@ -9,7 +9,7 @@ enum RunMode {
     RUN_FULL_SCREEN,  // no mode argument: full screen on the current display
     RUN_WINDOW,       // --window WxH: an ordinary resizable window
     RUN_ROOT,         // -root / --root: $XSCREENSAVER_WINDOW, else the root window
-    RUN_WINDOW_ID,    // -window-id ID, or $XSCREENSAVER_WINDOW alone: that window
+    RUN_WINDOW_ID,    // -window-id ID (with or without -root), or $XSCREENSAVER_WINDOW alone: that window
 };
 
 struct RunOptions {
@@ -21,7 +21,7 @@ struct RunOptions {
     uint32_t seed;
 };
 
-enum ParseResult { PARSE_RUN, PARSE_HELP, PARSE_BAD };
+enum ParseResult { PARSE_RUN, PARSE_HELP, PARSE_VERSION, PARSE_BAD };
 
 // Reads argv[1..]; screensaverWindow is $XSCREENSAVER_WINDOW or null. On
 // PARSE_BAD, error holds a one-line message (without the program's name).

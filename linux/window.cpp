@@ -3,6 +3,7 @@
 // over the other displays in full screen, and the display's refresh rate.
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include "base/settings.h"
 #include "linux/front_end.h"
@@ -75,7 +76,12 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     const int foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
     if (foreign) SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        snprintf(error, errorSize, "cannot open the display (%s)", SDL_GetError());
+        // SDL says only "x11 not available"; the display's name says more.
+        const char* name = getenv("DISPLAY");
+        if (!name || !*name)
+            snprintf(error, errorSize, "cannot open a display: DISPLAY is not set");
+        else
+            snprintf(error, errorSize, "cannot open the display \"%s\"", name);
         return 1;
     }
     if (foreign) return 0;  // SDL only for the display's refresh rate
@@ -98,6 +104,7 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
         snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
         return 1;
     }
+    SetWindowIcon(sdlWindow);
     SDL_ShowWindow(sdlWindow);
     SDL_GetWindowSize(sdlWindow, &frontEnd.width, &frontEnd.height);
     if (fullScreen) CoverOtherDisplays(SDL_GetWindowDisplayIndex(sdlWindow));
