@@ -38,6 +38,9 @@ void ToyShowIntro();
 void ToyBeginPlay();
 // Both halves, waiting out the intro between them.
 void ToyStart();
+// After ToyEnd and a new screen size: the toy again at that size, at once,
+// with the settings it had (scheme, dots, brush size and force, help).
+void ToyRestart();
 // One frame without its presentation: controls, brush, field, then the
 // picture (RenderToyFrame), which sets canvasUnchanged when it stands as it was.
 void ToyFrame();
