@@ -9,6 +9,7 @@
 #include <stddef.h>
 
 struct RunOptions;
+struct SDL_Window;
 
 enum PumpResult { PUMP_GO_ON, PUMP_STOP, PUMP_RESIZE };
 
@@ -33,6 +34,11 @@ inline int ClipBand(int& y, int& height, int limit) {
     if (y + height > limit) height = limit - y;
     return height > 0;
 }
+
+// The SDL window of the full-screen and window modes (none in the hack
+// modes), and whether a frame is in its surface to show again on exposure.
+extern SDL_Window* sdlWindow;
+extern int framesShown;
 
 // Each Open returns 0, or the exit code (1 no display, 2 bad input) after
 // writing a message into error.
