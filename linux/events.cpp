@@ -85,9 +85,10 @@ PumpResult SdlPump() {
             break;
         case SDL_MOUSEMOTION:
             if (!FromMainWindow(e.motion.windowID)) break;
-            // Client coordinates of the canvas, 16 bits each as in lParam.
-            lastMouseX = (e.motion.x + frontEnd.offsetX) & 0xFFFF;
-            lastMouseY = e.motion.y & 0xFFFF;
+            // Client coordinates of the canvas (a block of the scale is one
+            // pixel of it), 16 bits each as in lParam.
+            lastMouseX = (e.motion.x / frontEnd.scale + frontEnd.offsetX) & 0xFFFF;
+            lastMouseY = e.motion.y / frontEnd.scale & 0xFFFF;
             RecordMouseMove(lastMouseX, lastMouseY);
             Call(appHooks.onMouseMove);
             break;

@@ -15,9 +15,10 @@ enum PumpResult { PUMP_GO_ON, PUMP_STOP, PUMP_RESIZE };
 
 struct FrontEnd {
     int foreign;       // an X window of another program
-    int width;         // the window's size; the toy's screen
+    int width;         // the window's size; the toy's screen at scale 1
     int height;
     int offsetX;       // canvas column at the window's left edge (see CanvasOffset)
+    int scale;         // window pixels per pixel of the toy, each way (linux/scale.h)
     volatile sig_atomic_t stopRequested;  // SIGTERM, SIGINT, SIGHUP
 };
 

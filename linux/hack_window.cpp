@@ -14,6 +14,7 @@
 #include <sys/shm.h>
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 static Display* display;
 static Window target;
@@ -150,17 +151,21 @@ int X11CreateImage(int width, int height) {
 
 void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     if (!image || !pixels || windowGone) return;
-    int left = x - frontEnd.offsetX, right = left + width;
-    if (left < 0) left = 0;
-    if (right > image->width) right = image->width;
-    if (left >= right) return;
+    const int scale = frontEnd.scale;
+    int left, right;
+    if (!WindowColumns(x, width, frontEnd.offsetX, scale, image->width, &left, &right)) return;
     const size_t rowBytes = (size_t)canvas.width * 4;
     for (int i = 0; i < count; i++) {
-        int y = rows[2 * i], height = rows[2 * i + 1];
+        int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
-            memcpy(image->data + (size_t)row * image->bytes_per_line + (size_t)left * 4, src, (size_t)(right - left) * 4);
+            const uint32_t* src = (const uint32_t*)(pixels + (size_t)(canvas.height - 1 - row / scale) * rowBytes) +
+                                  frontEnd.offsetX;
+            char* dst = image->data + (size_t)row * image->bytes_per_line;
+            if (row > y && row % scale)  // the same canvas row as the window row above
+                memcpy(dst + (size_t)left * 4, dst - image->bytes_per_line + (size_t)left * 4, (size_t)(right - left) * 4);
+            else
+                ScaleRow((uint32_t*)dst, src, left, right, scale);
         }
         if (useShm)
             XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);

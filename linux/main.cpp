@@ -1,9 +1,10 @@
 // The Linux program's entry: the command line, the window, and the toy's
 // loop on one thread, which pumps the window's events between frames. A
 // resize of the window restarts the toy at the new size, as the Windows
-// program's display-change rule would end it; Esc, closing the window, its
-// going away, SIGTERM, SIGINT and SIGHUP end the program with 0; losing the
-// display ends it with 1.
+// program's display-change rule would end it: without the intro once it has
+// been shown, the settings kept. Esc, closing the window, its going away,
+// SIGTERM, SIGINT and SIGHUP end the program with 0; losing the display ends
+// it with 1.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
@@ -18,6 +19,7 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
+#include "linux/scale.h"
 #include "toy/autopilot.h"
 #include "toy/toy.h"
 
@@ -51,23 +53,32 @@ static PumpResult Pump() {
     return frontEnd.stopRequested ? PUMP_STOP : r;
 }
 
+// The intro is over: from here on a resize restarts the toy without it.
+static int introShown;
+
 // One run of the toy at the window's present size, until it ends (Esc) or
 // the front end stops or resizes it.
 static PumpResult RunToy() {
     // A restart begins as the first start does: the whole canvas for viewport.
     ResetViewport();
-    SetScreenSize(frontEnd.width, frontEnd.height);
-    ToyShowIntro();
+    SetScreenSize(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
     PumpResult r = PUMP_GO_ON;
-    while (!toyState.exitRequested && IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
-    if (r == PUMP_GO_ON && !toyState.exitRequested) {
-        ToyBeginPlay();
-        while (!toyState.exitRequested && (r = Pump()) == PUMP_GO_ON) {
-            AutopilotStep();
-            ToyFrame();
-            PresentFrame();
-            if (traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
+    if (introShown) {
+        ToyRestart();
+    } else {
+        ToyShowIntro();
+        while (!toyState.exitRequested && IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
+        // A resize during the intro shows it again at the new size.
+        if (r == PUMP_GO_ON && !toyState.exitRequested) {
+            ToyBeginPlay();
+            introShown = 1;
         }
+    }
+    while (introShown && !toyState.exitRequested && (r = Pump()) == PUMP_GO_ON) {
+        AutopilotStep();
+        ToyFrame();
+        PresentFrame();
+        if (traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
     }
     ToyEnd();
     return r;
@@ -94,6 +105,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGHUP, &stop, nullptr);
+    frontEnd.scale = options.scale ? options.scale : ScaleForDpi(DisplayDpi());
     StartFramework();
     RegisterApplication();  // title, sizes, intro
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;

@@ -7,7 +7,10 @@
  *   destroy           destroys it -> ok
  *   close ID          asks window ID to close, as a window manager does
  *                     (WM_DELETE_WINDOW) -> ok
+ *   resources TEXT    sets the X resources (RESOURCE_MANAGER of the root
+ *                     window, as xrdb does) to TEXT, "\n" for a line break -> ok
  */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,6 +49,17 @@ int main(void) {
             e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
             e.xclient.data.l[1] = CurrentTime;
             XSendEvent(d, (Window)id, False, NoEventMask, &e);
+            XSync(d, False);
+            printf("ok\n");
+        } else if (!strncmp(line, "resources ", 10)) {
+            char text[256];
+            size_t n = 0;
+            for (const char* p = line + 10; *p && *p != '\n' && n + 1 < sizeof text; p++) {
+                if (p[0] == '\\' && p[1] == 'n') text[n++] = '\n', p++;
+                else text[n++] = *p;
+            }
+            XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                            PropModeReplace, (const unsigned char*)text, (int)n);
             XSync(d, False);
             printf("ok\n");
         } else {
