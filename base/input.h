@@ -1,8 +1,9 @@
 // The keyboard and mouse record: written by the window procedure on the main
 // thread, read and reset by the application once per frame. Every field is a
-// whole 32-bit word; there is no lock.
+// whole 32-bit word shared without a lock.
 #pragma once
 #include <stdint.h>
+#include "base/shared_word.h"
 
 // Keys are recorded by their Windows virtual-key codes, whatever the front end:
 // digits and letters are their ASCII capitals, and these by name.
@@ -17,21 +18,21 @@ struct MoveRecord {
 };
 
 struct InputState {
-    volatile int32_t buttonDown = 0;
-    volatile int32_t buttonUp = 0;
-    volatile int32_t mouseMoved = 0;
-    volatile int32_t leftButton = 0;
-    volatile int32_t middleButton = 0;
-    volatile int32_t rightButton = 0;
-    volatile int32_t wheel = 0;
-    volatile int32_t mouseX = 0, mouseY = 0;
-    volatile int32_t mouseDX = 0, mouseDY = 0;
+    SharedWord buttonDown = 0;
+    SharedWord buttonUp = 0;
+    SharedWord mouseMoved = 0;
+    SharedWord leftButton = 0;
+    SharedWord middleButton = 0;
+    SharedWord rightButton = 0;
+    SharedWord wheel = 0;
+    SharedWord mouseX = 0, mouseY = 0;
+    SharedWord mouseDX = 0, mouseDY = 0;
     MoveRecord moveHistory[256] = {};
-    volatile int32_t moveHistoryIndex = 0;
-    volatile int32_t lastKey = 0;
-    volatile int32_t keyReleased[256] = {};
-    volatile int32_t keyPressed[256] = {};
-    volatile int32_t keyEvent = 0;
+    SharedWord moveHistoryIndex = 0;
+    SharedWord lastKey = 0;
+    SharedWord keyReleased[256] = {};
+    SharedWord keyPressed[256] = {};
+    SharedWord keyEvent = 0;
 };
 
 extern InputState inputState;

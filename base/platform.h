@@ -29,22 +29,25 @@ unsigned PlatformMilliseconds();
 // A high-resolution counter and its ticks per second; 0 when there is none.
 int PlatformCounterFrequency(int64_t* frequency);
 int64_t PlatformCounter();
-// A vertical-blank clock: null when the display offers none.
-void* PlatformCreateDirectDraw();
-void PlatformReleaseDirectDraw(void* directDraw);
+// A vertical-blank clock, the front end's own record: null when the display
+// offers none.
+struct VblankClock;
+VblankClock* PlatformOpenVblankClock();
+void PlatformCloseVblankClock(VblankClock* clock);
 // Blocks until the end of the next vertical blank.
-void PlatformWaitVerticalBlank(void* directDraw);
-// The system's major version; the vertical-blank clock is tried from 6 on.
-int GetOsMajorVersion();
+void PlatformWaitVblank(VblankClock* clock);
+// The system's major version, or SYSTEM_VERSION_NONE where the front end has
+// no such number; the vertical-blank clock is tried from version 6 on.
+const int SYSTEM_VERSION_NONE = 0;
+int PlatformSystemVersion();
 // The refresh rate of a monitor in Hz, 0 when unknown.
 int GetMonitorRefreshRate(int index);
 
 // ---- the back buffer
 // Points canvas.pixels at shellSettings.screenWidth x screenHeight pixels,
-// bottom-up rows, 16-byte aligned, and sets canvas.memoryDC non-null; 0 (and
-// pixels null) on failure.
+// bottom-up rows, 16-byte aligned; 0 (and pixels null) on failure.
 int CreateBackBuffer();
-// Frees the back buffer; canvas.pixels and canvas.memoryDC become null.
+// Frees the back buffer; canvas.pixels becomes null.
 void ReleaseBackBuffer();
 // Copies this rectangle of the back buffer (canvas coordinates, y down) to the
 // same place in the window.

@@ -2,6 +2,7 @@
 // TIMER_ID_BASE + slot. The intro timer keeps the intro screen up.
 #pragma once
 #include <stdint.h>
+#include "base/shared_word.h"
 
 const int TIMER_ID_BASE = 1347;
 const int introDurationMs = 1000;
@@ -10,7 +11,7 @@ typedef void (*TimerCallback)();
 
 struct TimerSlot {
     int32_t allocated = 0;
-    volatile int32_t state = 0;  // flips on every tick; a one-shot timer ends at 0
+    SharedWord state = 0;  // flips on every tick; a one-shot timer ends at 0
     int32_t oneShot = 0;
     TimerCallback callback = nullptr;
 };

@@ -78,14 +78,12 @@ int CreateBackBuffer() {
         return 0;
     }
     canvas.pixels = (Argb*)pixels;
-    canvas.memoryDC = pixels;  // the handle is the block itself
     return 1;
 }
 
 void ReleaseBackBuffer() {
     free(canvas.pixels);
     canvas.pixels = nullptr;
-    canvas.memoryDC = nullptr;
 }
 
 void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {

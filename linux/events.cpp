@@ -14,8 +14,10 @@ static void Call(HookFunc hook) {
 // The record's button flags and the application's hooks, as the Windows
 // window procedure sets and calls them.
 static void Button(int button, int down) {
-    inputState.buttonDown |= down;
-    inputState.buttonUp |= !down;
+    if (down)
+        inputState.buttonDown = 1;
+    else
+        inputState.buttonUp = 1;
     if (button == SDL_BUTTON_LEFT) {
         inputState.leftButton = 1;
         Call(down ? appHooks.onLeftButtonDown : appHooks.onLeftButtonUp);

@@ -4,7 +4,6 @@
 // back buffer is in backbuffer.cpp.
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/utsname.h>
 #include <time.h>
 #include "base/platform.h"
 #include "base/timers.h"
@@ -90,14 +89,12 @@ int PlatformCounterFrequency(int64_t* frequency) {
 
 int64_t PlatformCounter() { return Microseconds(); }
 
-void* PlatformCreateDirectDraw() { return nullptr; }
-void PlatformReleaseDirectDraw(void*) {}
-void PlatformWaitVerticalBlank(void*) {}
+VblankClock* PlatformOpenVblankClock() { return nullptr; }
+void PlatformCloseVblankClock(VblankClock*) {}
+void PlatformWaitVblank(VblankClock*) {}
 
-int GetOsMajorVersion() {
-    utsname u;
-    return uname(&u) == 0 ? atoi(u.release) : 0;
-}
+// No version of Linux offers the vertical-blank clock.
+int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 
 int GetMonitorRefreshRate(int index) { return index == 0 ? SdlRefreshRate() : 0; }
 

@@ -9,7 +9,7 @@ static const struct { int key; float force; } BRUSH_FORCES[] = {
     {'7', 0.25f}, {'8', 0.75f}, {'9', 1.25f}, {'0', 2.0f}};
 
 void ToyControls(int force) {
-    volatile int32_t* released = inputState.keyReleased;
+    const SharedWord* released = inputState.keyReleased;
     if (!force && !inputState.keyEvent) return;
     if (released[KEY_ENTER]) toyState.colorScheme = (toyState.colorScheme + 1) % 3;
     if (released[KEY_QUOTE]) toyState.colorScheme = (toyState.colorScheme + 2) % 3;

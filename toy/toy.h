@@ -2,6 +2,7 @@
 // intro, help panel and preview painter it registers with the shell.
 #pragma once
 #include <stdint.h>
+#include "base/shared_word.h"
 #include "canvas/color.h"
 
 class BitmapFont;
@@ -17,7 +18,7 @@ extern const ColorScheme COLOR_SCHEMES[3];
 
 // The toy's state; brushActive is written by the mouse hooks on the event thread.
 struct ToyState {
-    volatile int32_t brushActive = 0;
+    SharedWord brushActive = 0;
     int32_t brushRadius = 17;
     int32_t colorScheme = 0;
     int32_t helpVisible = 0;

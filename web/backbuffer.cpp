@@ -34,8 +34,6 @@ int CreateBackBuffer() {
         ReleaseBackBuffer();
         return 0;
     }
-    // The core only asks whether a back buffer exists; there is no device context.
-    canvas.memoryDC = canvas.pixels;
     BindPicture(picture, width, height);
     return 1;
 }
@@ -44,7 +42,6 @@ void ReleaseBackBuffer() {
     AlignedFree(canvas.pixels);
     AlignedFree(picture);
     canvas.pixels = nullptr;
-    canvas.memoryDC = nullptr;
     picture = nullptr;
 }
 

@@ -64,10 +64,10 @@ int PlatformCounterFrequency(int64_t* frequency) {
 int64_t PlatformCounter() { return (int64_t)(emscripten_get_now() * 1000.0); }
 
 // No vertical-blank waiting: the animation callbacks are the display's clock.
-void* PlatformCreateDirectDraw() { return nullptr; }
-void PlatformReleaseDirectDraw(void*) {}
-void PlatformWaitVerticalBlank(void*) {}
-int GetOsMajorVersion() { return 0; }
+VblankClock* PlatformOpenVblankClock() { return nullptr; }
+void PlatformCloseVblankClock(VblankClock*) {}
+void PlatformWaitVblank(VblankClock*) {}
+int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 int GetMonitorRefreshRate(int) { return 0; }
 
 // The message over the page, as UTF-8; the run ends at the next callback.

@@ -2,6 +2,7 @@
 // run mode, and the process thread that runs the application's main routine.
 #pragma once
 #include <windows.h>
+#include "base/shared_word.h"
 
 extern HWND mainWindow;
 extern HDC windowDC;
@@ -11,7 +12,7 @@ extern RECT previewRect;
 
 extern HANDLE processThread;
 extern DWORD processThreadId;
-extern volatile LONG processFinished;
+extern SharedWord processFinished;
 
 // Timers must be armed on the thread that owns the window: the window
 // procedure does it for the other threads on these private messages
@@ -31,6 +32,9 @@ ATOM RegisterPreviewClass(HINSTANCE instance);
 int CreateFullScreenWindow(HINSTANCE instance, int show);
 // 1 = stop now, 0 = go on; sets previewMode and previewParent.
 int ParseCommandLine();
+
+// GetVersionExW's major version.
+int GetOsMajorVersion();
 
 void StartProcessThread();
 DWORD WINAPI ProcessThreadMain(LPVOID parameter);

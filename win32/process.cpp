@@ -19,13 +19,13 @@
 
 HANDLE processThread = nullptr;
 DWORD processThreadId = 0;
-volatile LONG processFinished = 0;
+SharedWord processFinished = 0;
 
 static const DWORD STOP_WAIT_MS = 1200;
 static HANDLE stopRequest;               // manual-reset: set once, never cleared
 static HANDLE parked;                    // set by the process thread at a safe point
-static volatile LONG stopRequested;
-static volatile LONG closeFromProcessThread;
+static SharedWord stopRequested;
+static SharedWord closeFromProcessThread;
 
 static bool OnProcessThread() { return processThreadId && GetCurrentThreadId() == processThreadId; }
 

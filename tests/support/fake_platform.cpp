@@ -48,22 +48,22 @@ int64_t PlatformCounter() {
     return (int64_t)floor(fakePlatform.nowMs * (double)fakePlatform.counterFrequency / 1000.0);
 }
 
-void* PlatformCreateDirectDraw() {
+VblankClock* PlatformOpenVblankClock() {
     if (!fakePlatform.directDrawWorks) return nullptr;
     fakePlatform.directDrawCreated++;
-    return &fakePlatform;
+    return (VblankClock*)&fakePlatform;
 }
 
-void PlatformReleaseDirectDraw(void*) { fakePlatform.directDrawReleased++; }
+void PlatformCloseVblankClock(VblankClock*) { fakePlatform.directDrawReleased++; }
 
 // Blocks until the end of the next vertical blank of a display with the given period.
-void PlatformWaitVerticalBlank(void*) {
+void PlatformWaitVblank(VblankClock*) {
     fakePlatform.vblankWaits++;
     double p = fakePlatform.vblankPeriodMs;
     if (p > 0) fakePlatform.nowMs = (floor(fakePlatform.nowMs / p + 1e-9) + 1) * p;
 }
 
-int GetOsMajorVersion() { return fakePlatform.osMajor; }
+int PlatformSystemVersion() { return fakePlatform.osMajor; }
 int GetMonitorRefreshRate(int index) { return index == 0 ? fakePlatform.refreshRate : 0; }
 
 void BlitToWindow(int x, int y, int width, int height) {
