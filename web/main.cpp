@@ -42,6 +42,16 @@ static void StartToy() {
     stepClock = {0, 0};
 }
 
+// A new size once the intro is over: the toy again at once, without it,
+// its settings kept.
+static void RestartToy() {
+    ResetViewport();
+    SetScreenSize(USE_SCREEN_SIZE, 1024);
+    ToyRestart();
+    framePacer.enabled = 0;
+    stepClock = {0, 0};
+}
+
 static EM_BOOL OnAnimationFrame(double now, void* generation) {
     if ((intptr_t)generation != loopGeneration || !looping) return EM_FALSE;
     if (runEnded || toyState.exitRequested) {
@@ -51,7 +61,10 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
     if (restartPending) {
         restartPending = 0;
         ToyEnd();
-        StartToy();
+        // During the intro, the intro again at the new size.
+        if (phase == PLAYING) RestartToy();
+        else StartToy();
+        if (toyState.exitRequested) return EM_TRUE;
     }
     if (phase == INTRO) {
         if (IntroShowing()) return EM_TRUE;
@@ -129,7 +142,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int butt
 }
 
 // The page's size changed (a resize, a rotation, full screen): the toy starts
-// again at the new size with the next animation callback.
+// again at the new size with the next animation callback, without the intro
+// once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebResized() { restartPending = 1; }
 
 // A hidden page takes no animation callbacks; the loop ends and starts again.
