@@ -8,10 +8,14 @@
 // Keys are recorded by their Windows virtual-key codes, whatever the front end:
 // digits and letters are their ASCII capitals, and these by name.
 const int KEY_ENTER = 13;
+const int KEY_ALT = 18;  // VK_MENU
 const int KEY_ESCAPE = 27;
 const int KEY_SPACE = 32;
 const int KEY_F1 = 112;
+const int KEY_F10 = 121;
 const int KEY_QUOTE = 222;  // VK_OEM_7, the quote key of a US keyboard
+
+enum PointerButton { BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT };
 
 struct MoveRecord {
     int32_t x = 0, y = 0, dx = 0, dy = 0;
@@ -37,7 +41,27 @@ struct InputState {
 
 extern InputState inputState;
 
-void RecordKeyDown(uintptr_t wParam);
-void RecordKeyUp(uintptr_t wParam);
-void RecordMouseMove(int x, int y);
+// ---- input as every front end reports it, in the core's values
+// Each records the event as the Windows window procedure does and then calls
+// the application's hook (appHooks).
+// A key went down (or auto-repeats) or came up: `key` is its code (the low
+// byte counts), `alt` whether Alt is held. Keys that Windows keeps for itself
+// (Alt, F10, anything with Alt) are neither recorded nor passed to a hook.
+// Returns 1 for a key the application reads (see TakeKey), whose meaning on
+// the platform, if any, the front end may then suppress.
+int InputKey(int key, int down, int alt);
+// The pointer is at (x, y), pixels of the window's client area; each is kept
+// to its low 16 bits, as a window message carries it.
+void InputPointerMove(int x, int y);
+// The same, unless the pointer is there already: for a press where no move
+// came before it (a finger landing).
+void InputPointerAt(int x, int y);
+void InputButton(PointerButton button, int down);
+// A wheel turned by `delta` (120 a notch), with the mouse's key state.
+void InputWheel(int delta, int keyState);
+
+// The application names each key it reads, once, at its registration.
+void TakeKey(int key);
+
+// The application's once a frame, when it has acted on the record.
 void ResetInput();

@@ -1,6 +1,7 @@
 // Aligned blocks keep the address of their whole allocation in the 4 bytes
 // (the pointer size, on the 64-bit test host) just below the address handed out.
 #include "base/memory.h"
+#include "base/memory_internal.h"
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>

@@ -4,7 +4,6 @@
 
 extern unsigned lastGrowCapacity;
 
-void* AlignedAlloc(unsigned size, unsigned alignment, int fill);
 void* AlignedAlloc16(unsigned size, int fill);
 void AlignedFree(void* p);
 void* GrowBuffer(void* p, unsigned neededBytes, unsigned granularity, unsigned currentBytes);

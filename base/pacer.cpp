@@ -3,6 +3,7 @@
 // period; a smoothed load with hysteresis tells the application when its work
 // no longer fits the period and when it fits again.
 #include "base/pacer.h"
+#include "base/pacer_internal.h"
 #include "base/platform.h"
 
 void IgnoreOverload(int) {}

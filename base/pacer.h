@@ -36,7 +36,6 @@ extern FramePacer framePacer;
 
 void SetFrameRate(int fps, OverloadFunc onOverload);
 void BeginFrame();
-int WaitFrameEnd(int fps);
 void PaceFrame();
 // Drops the vertical-blank clock, if one is held.
 void ReleasePacerClock();

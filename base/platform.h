@@ -2,7 +2,9 @@
 // never names a platform; each front end (win32/, linux/, web/) implements
 // all of these, and the tests link one more implementation, the fakes.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
+#include "base/errors.h"  // ReportRuntimeError, which most callers know from here
 
 // ---- the screen and the window
 // The size of the display the program fills.
@@ -49,6 +51,11 @@ int GetMonitorRefreshRate(int index);
 int CreateBackBuffer();
 // Frees the back buffer; canvas.pixels becomes null.
 void ReleaseBackBuffer();
+// Row y of a back buffer of that size, counted from the top as canvas
+// coordinates are, for a front end whose picture runs top-down.
+inline const uint8_t* BackBufferRow(const void* pixels, int width, int height, int y) {
+    return (const uint8_t*)pixels + (size_t)(height - 1 - y) * (size_t)width * 4;
+}
 // Copies this rectangle of the back buffer (canvas coordinates, y down) to the
 // same place in the window.
 void BlitToWindow(int x, int y, int width, int height);
@@ -73,7 +80,11 @@ struct ImagePixels {
 int OpenImagePixels(const wchar_t* name, ImagePixels* image);
 void CloseImagePixels();
 
-// ---- run-time errors
-// Shows text in the "Process Runtime Error" box and asks the program to end.
-// On the process thread this does not return.
-void ReportRuntimeError(const wchar_t* text);
+// ---- run-time errors (ReportRuntimeError, base/errors.h, calls these)
+// Shows text under caption where the user sees it (the Windows program's
+// box, which waits for OK; the standard error; the page).
+void PlatformShowError(const wchar_t* caption, const wchar_t* text);
+// Asks the program to end. The Windows program closes its window: on the
+// process thread that ends the thread, and the call does not return. Where
+// it returns, the run ends at its next step (runEndRequested).
+void PlatformRequestEnd();

@@ -20,12 +20,8 @@ extern TimerSlot timerTable[256];
 extern int introTimerSlot;
 
 int AllocateTimerSlot();
-void StartTimer(int slot, int milliseconds, int oneShot, TimerCallback callback);
-int StopTimer(int slot);
 // WM_TIMER with the given identifier (foreign identifiers are ignored).
 void TimerTick(uintptr_t id);
 void ShowIntro();
 // Non-zero while the intro timer runs.
 int IntroShowing();
-// Blocks (at safe points) until the intro timer has run out.
-void WaitIntro();

@@ -45,8 +45,8 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, surface->h)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint32_t* src = (const uint32_t*)(pixels + (size_t)(canvas.height - 1 - row / scale) * rowBytes) +
-                                  frontEnd.offsetX;
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
             uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch;
             if (!same) {
                 const uint32_t* line = src;

@@ -1,55 +1,27 @@
-// The SDL window's events: input becomes the toy's record as the Windows
-// window procedure writes it; closing, resizing and exposing the window
-// answered as the loop needs.
+// The SDL window's events: input handed to the core as the Windows window
+// procedure hands it over; closing, resizing and exposing the window answered
+// as the loop needs.
 #include <SDL.h>
-#include "base/hooks.h"
 #include "base/input.h"
 #include "linux/front_end.h"
-#include "toy/autopilot.h"
-
-static void Call(HookFunc hook) {
-    if (hook) hook();
-}
-
-// The record's button flags and the application's hooks, as the Windows
-// window procedure sets and calls them.
-static void Button(int button, int down) {
-    if (down)
-        inputState.buttonDown = 1;
-    else
-        inputState.buttonUp = 1;
-    if (button == SDL_BUTTON_LEFT) {
-        inputState.leftButton = 1;
-        Call(down ? appHooks.onLeftButtonDown : appHooks.onLeftButtonUp);
-    } else if (button == SDL_BUTTON_RIGHT) {
-        inputState.rightButton = 1;
-        Call(down ? appHooks.onRightButtonDown : appHooks.onRightButtonUp);
-    } else if (button == SDL_BUTTON_MIDDLE) {
-        inputState.middleButton = 1;
-        Call(down ? appHooks.onMiddleButtonDown : appHooks.onMiddleButtonUp);
-    }
-}
 
 static int FromMainWindow(uint32_t windowId) { return sdlWindow && windowId == SDL_GetWindowID(sdlWindow); }
 
-// Keys held with Alt, Alt itself and F10 are system keys on Windows and never
-// reach the record; Alt+F4 closes the window.
 static PumpResult Key(const SDL_KeyboardEvent& k, int down) {
-    const SDL_Scancode sc = k.keysym.scancode;
-    if ((k.keysym.mod & KMOD_ALT) || sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT || sc == SDL_SCANCODE_F10)
-        return down && sc == SDL_SCANCODE_F4 && (k.keysym.mod & KMOD_ALT) ? PUMP_STOP : PUMP_GO_ON;
-    const int vk = VirtualKey(sc);
-    if (!vk) return PUMP_GO_ON;
-    lastWParam = (uintptr_t)vk;
-    if (down) {
-        AutopilotStop();
-        RecordKeyDown((uintptr_t)vk);
-        Call(appHooks.onKeyDown);
-    } else {
-        RecordKeyUp((uintptr_t)vk);
-        Call(appHooks.onKeyUp);
-    }
+    const int alt = (k.keysym.mod & KMOD_ALT) != 0;
+    // Alt+F4 closes the window, as the system does on Windows.
+    if (down && alt && k.keysym.scancode == SDL_SCANCODE_F4) return PUMP_STOP;
+    InputKey(VirtualKey(k.keysym.scancode), down, alt);
     return PUMP_GO_ON;
+}
+
+static void Button(uint8_t button, int down) {
+    if (button == SDL_BUTTON_LEFT)
+        InputButton(BUTTON_LEFT, down);
+    else if (button == SDL_BUTTON_MIDDLE)
+        InputButton(BUTTON_MIDDLE, down);
+    else if (button == SDL_BUTTON_RIGHT)
+        InputButton(BUTTON_RIGHT, down);
 }
 
 PumpResult SdlPump() {
@@ -88,11 +60,8 @@ PumpResult SdlPump() {
         case SDL_MOUSEMOTION:
             if (!FromMainWindow(e.motion.windowID)) break;
             // Client coordinates of the canvas (a block of the scale is one
-            // pixel of it), 16 bits each as in lParam.
-            lastMouseX = (e.motion.x / frontEnd.scale + frontEnd.offsetX) & 0xFFFF;
-            lastMouseY = e.motion.y / frontEnd.scale & 0xFFFF;
-            RecordMouseMove(lastMouseX, lastMouseY);
-            Call(appHooks.onMouseMove);
+            // pixel of it).
+            InputPointerMove(e.motion.x / frontEnd.scale + frontEnd.offsetX, e.motion.y / frontEnd.scale);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -100,13 +69,10 @@ PumpResult SdlPump() {
                 SdlRaise();
                 break;
             }
-            if (e.type == SDL_MOUSEBUTTONDOWN) AutopilotStop();
             Button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
-            // WM_MOUSEWHEEL's wParam: the delta (120 a notch) in the high 16 bits.
-            inputState.wheel = (int32_t)((uint32_t)(uint16_t)(int16_t)(e.wheel.y * 120) << 16);
-            Call(appHooks.onMouseWheel);
+            InputWheel(e.wheel.y * 120, 0);
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/scale.h"
@@ -154,13 +155,12 @@ void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     const int scale = frontEnd.scale;
     int left, right;
     if (!WindowColumns(x, width, frontEnd.offsetX, scale, image->width, &left, &right)) return;
-    const size_t rowBytes = (size_t)canvas.width * 4;
     for (int i = 0; i < count; i++) {
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint32_t* src = (const uint32_t*)(pixels + (size_t)(canvas.height - 1 - row / scale) * rowBytes) +
-                                  frontEnd.offsetX;
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
             char* dst = image->data + (size_t)row * image->bytes_per_line;
             if (row > y && row % scale)  // the same canvas row as the window row above
                 memcpy(dst + (size_t)left * 4, dst - image->bytes_per_line + (size_t)left * 4, (size_t)(right - left) * 4);

@@ -12,7 +12,7 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-#include "base/pacer.h"
+#include "base/errors.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
@@ -20,7 +20,6 @@
 #include "linux/front_end.h"
 #include "linux/options.h"
 #include "linux/scale.h"
-#include "toy/autopilot.h"
 #include "toy/toy.h"
 
 void RegisterApplication() { RegisterToy(); }
@@ -53,35 +52,28 @@ static PumpResult Pump() {
     return frontEnd.stopRequested ? PUMP_STOP : r;
 }
 
-// The intro is over: from here on a resize restarts the toy without it.
-static int introShown;
+// A run at the window's size: the toy's screen is 1 / scale of it.
+static void RestartAtWindowSize() {
+    ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
+}
 
-// One run of the toy at the window's present size, until it ends (Esc) or
-// the front end stops or resizes it.
-static PumpResult RunToy() {
-    // A restart begins as the first start does: the whole canvas for viewport.
-    ResetViewport();
-    SetScreenSize(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
-    PumpResult r = PUMP_GO_ON;
-    if (introShown) {
-        ToyRestart();
-    } else {
-        ToyShowIntro();
-        while (!toyState.exitRequested && IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
-        // A resize during the intro shows it again at the new size.
-        if (r == PUMP_GO_ON && !toyState.exitRequested) {
-            ToyBeginPlay();
-            introShown = 1;
-        }
+// The toy's steps with the window's events pumped between them; a step's
+// wait is slept in slices short enough for the events.
+static const unsigned PUMP_SLICE_MS = 10;
+
+static void RunToy() {
+    RestartAtWindowSize();
+    for (;;) {
+        const int frame = ToyPlaying();
+        const int wait = ToyStep();
+        if (wait == TOY_RUN_ENDED) return;
+        if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
+        const PumpResult r = Pump();
+        if (r == PUMP_STOP) break;
+        if (r == PUMP_RESIZE) RestartAtWindowSize();
+        else if (wait > 0) PlatformSleep((unsigned)wait < PUMP_SLICE_MS ? (unsigned)wait : PUMP_SLICE_MS);
     }
-    while (introShown && !toyState.exitRequested && (r = Pump()) == PUMP_GO_ON) {
-        AutopilotStep();
-        ToyFrame();
-        PresentFrame();
-        if (traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
-    }
-    ToyEnd();
-    return r;
+    ToyStop();
 }
 
 int main(int argc, char** argv) {
@@ -120,9 +112,9 @@ int main(int argc, char** argv) {
     atexit(CloseWindows);
     const char* trace = getenv("UNDAREL_TRACE_FRAMES");
     traceFrames = trace && *trace && *trace != '0';
-    if (options.autopilot)
-        AutopilotStart(options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16);
-    while (RunToy() == PUMP_RESIZE) {
-    }
-    return 0;
+    toyOptions.autopilot = options.autopilot;
+    toyOptions.autopilotSeed = options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16;
+    RunToy();
+    // A run-time error was shown and asked for the end: 1.
+    return runEndRequested ? 1 : 0;
 }

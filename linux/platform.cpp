@@ -98,10 +98,11 @@ int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 
 int GetMonitorRefreshRate(int index) { return index == 0 ? SdlRefreshRate() : 0; }
 
-// The Windows program shows the text in a box and ends; here it goes to the
-// standard error, and the run ends with 1.
-void ReportRuntimeError(const wchar_t* text) {
-    fprintf(stderr, "undarel: Process Runtime Error: %ls\n", text);
+// The Windows program's box: here the standard error.
+void PlatformShowError(const wchar_t* caption, const wchar_t* text) {
+    fprintf(stderr, "undarel: %ls: %ls\n", caption, text);
     fflush(stderr);
-    exit(1);
 }
+
+// The loop ends at the run's next step, and the program with 1.
+void PlatformRequestEnd() {}

@@ -8,6 +8,13 @@ static const struct { int key; int radius; } BRUSH_SIZES[] = {{'1', 7}, {'2', 11
 static const struct { int key; float force; } BRUSH_FORCES[] = {
     {'7', 0.25f}, {'8', 0.75f}, {'9', 1.25f}, {'0', 2.0f}};
 
+void TakeToyKeys() {
+    static const int NAMED_KEYS[] = {KEY_ENTER, KEY_QUOTE, KEY_SPACE, KEY_F1, KEY_ESCAPE};
+    for (int key : NAMED_KEYS) TakeKey(key);
+    for (const auto& size : BRUSH_SIZES) TakeKey(size.key);
+    for (const auto& f : BRUSH_FORCES) TakeKey(f.key);
+}
+
 void ToyControls(int force) {
     const SharedWord* released = inputState.keyReleased;
     if (!force && !inputState.keyEvent) return;

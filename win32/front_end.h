@@ -27,14 +27,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // The two window classes, both named after the title; 0 on failure.
 ATOM RegisterFullScreenClass(HINSTANCE instance);
 ATOM RegisterPreviewClass(HINSTANCE instance);
-// The full-screen mode's start: the window, the covers of the other
-// monitors, windowDC and the process thread; 0 when there is no window.
-int CreateFullScreenWindow(HINSTANCE instance, int show);
 // 1 = stop now, 0 = go on; sets previewMode and previewParent.
 int ParseCommandLine();
-
-// GetVersionExW's major version.
-int GetOsMajorVersion();
 
 void StartProcessThread();
 DWORD WINAPI ProcessThreadMain(LPVOID parameter);

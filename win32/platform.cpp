@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "base/platform.h"
 #include "win32/front_end.h"
+#include "win32/front_end_internal.h"
 
 void PlatformScreenSize(int* width, int* height) {
     *width = GetSystemMetrics(SM_CXSCREEN);

@@ -111,8 +111,11 @@ void StopProcessThread() {
     WaitForSingleObject(processThread, STOP_WAIT_MS);
 }
 
-void ReportRuntimeError(const wchar_t* text) {
-    MessageBoxW(mainWindow, text, L"Process Runtime Error", MB_ICONERROR);
+void PlatformShowError(const wchar_t* caption, const wchar_t* text) {
+    MessageBoxW(mainWindow, text, caption, MB_ICONERROR);
+}
+
+void PlatformRequestEnd() {
     if (OnProcessThread()) closeFromProcessThread = 1;
     SendMessageW(mainWindow, WM_CLOSE, 0, 0);
     // Only reached when the close did not end this thread (no window yet, or

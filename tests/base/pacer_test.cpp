@@ -3,6 +3,7 @@
 #include <vector>
 #include "canvas/canvas.h"
 #include "base/pacer.h"
+#include "base/pacer_internal.h"
 #include "base/settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"

@@ -1,10 +1,14 @@
 #include "tests/support/fake_platform.h"
 #include <math.h>
+#include "base/errors.h"
 #include "base/platform.h"
 
 FakePlatform fakePlatform;
 
-void ResetFakePlatform() { fakePlatform = FakePlatform(); }
+void ResetFakePlatform() {
+    fakePlatform = FakePlatform();
+    runEndRequested = 0;
+}
 
 void PlatformScreenSize(int* width, int* height) {
     *width = fakePlatform.screenWidth;
@@ -79,7 +83,9 @@ void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
     for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
 }
 
-void ReportRuntimeError(const wchar_t* text) {
+void PlatformShowError(const wchar_t*, const wchar_t* text) {
     fakePlatform.runtimeErrors++;
     fakePlatform.lastRuntimeError = text;
 }
+
+void PlatformRequestEnd() { fakePlatform.endRequests++; }

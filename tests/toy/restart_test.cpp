@@ -24,7 +24,7 @@ protected:
         RegisterFakeImage(L"UrlScr", std::vector<Argb>(108 * 13, 0xFFFFFFFFu), 108, 13);
     }
     void TearDown() override {
-        ToyEnd();
+        ToyStop();
         shellSettings.intro = nullptr;
         ClearFakeImages();
         ToyTest::TearDown();
@@ -33,26 +33,22 @@ protected:
     // user: Enter twice (scheme 2), Space (dots off), 4 (radius 25), 0 (force
     // 2.0), F1 (help on); a few frames with the brush held.
     static void RunWithSettingsChanged() {
-        SetScreenSize(320, 240);
-        ResetViewport();
-        ToyShowIntro();
+        ToyRestart(320, 240);
+        ASSERT_EQ(ToyStep(), 0);  // the intro, presented
+        ASSERT_TRUE(IntroShowing());
         TimerTick((uintptr_t)(TIMER_ID_BASE + introTimerSlot));
-        ASSERT_FALSE(IntroShowing());
-        ToyBeginPlay();
+        ASSERT_EQ(ToyStep(), 0);  // the play begins
+        ASSERT_TRUE(ToyPlaying());
         for (int key : {13, -1, 13, 32, (int)'4', (int)'0', 112, -1}) {
             if (key < 0) {
-                ToyFrame();
-                PresentFrame();
+                ToyStep();
             } else {
                 RecordKeyDown((uintptr_t)key);
                 RecordKeyUp((uintptr_t)key);
             }
         }
         toyState.brushActive = 1;
-        for (int i = 0; i < 5; i++) {
-            ToyFrame();
-            PresentFrame();
-        }
+        for (int i = 0; i < 5; i++) ToyStep();
         toyState.brushActive = 0;
     }
 };
@@ -71,21 +67,23 @@ TEST_F(RestartTest, KeepsTheSettingsAndShowsNoIntro) {
         ASSERT_EQ(toyState.colorScheme, 2);
         const int decodesBefore = fakeImages.decodes, blitsBefore = fakePlatform.blits;
         const int timersBefore = fakePlatform.timersSet;
-        ToyEnd();
-        SetScreenSize(n.width, n.height);
-        ResetViewport();
-        ToyRestart();
+        ToyRestart(n.width, n.height);
+        EXPECT_EQ(ToyStep(), 0);  // the canvas, without the intro
         ASSERT_NE(canvas.pixels, nullptr);
         EXPECT_EQ(fakePlatform.runtimeErrors, 0);
-        // No intro: nothing presented, no timer armed, no intro image read
-        // (the font, decoded anew, is the one image), a canvas all background.
+        // No intro: nothing presented, no timer armed, no image read, a
+        // canvas all background.
         EXPECT_EQ(fakePlatform.blits, blitsBefore);
         EXPECT_EQ(fakePlatform.timersSet, timersBefore);
         EXPECT_FALSE(IntroShowing());
-        EXPECT_EQ(fakeImages.decodes, decodesBefore + 1);
+        EXPECT_EQ(fakeImages.decodes, decodesBefore);
         int notBlack = 0;
         for (int i = 0; i < canvas.width * canvas.height; i++) notBlack += canvas.pixels[i] != 0xFF000000u;
         EXPECT_EQ(notBlack, 0);
+        EXPECT_EQ(ToyStep(), 0);  // the play begins at once
+        ASSERT_TRUE(ToyPlaying());
+        EXPECT_EQ(fakePlatform.blits, blitsBefore);
+        EXPECT_EQ(fakeImages.decodes, decodesBefore + 1);  // the font
         // The settings as they were; the field at the new size, at rest.
         EXPECT_EQ(toyState.colorScheme, 2);
         EXPECT_EQ(waveField.showDots, 0);
@@ -109,8 +107,23 @@ TEST_F(RestartTest, KeepsTheSettingsAndShowsNoIntro) {
         int differ = 0;
         for (size_t i = 0; i < got.pixels.size(); i++) differ += got.pixels[i] != expected.pixels[i];
         EXPECT_EQ(differ, 0);
-        ToyEnd();
+        ToyStop();
     }
+}
+
+// A resize while the intro shows: the intro again at the new size, for its
+// whole second.
+TEST_F(RestartTest, DuringTheIntroTheIntroAgain) {
+    ToyRestart(320, 240);
+    ASSERT_EQ(ToyStep(), 0);
+    ASSERT_EQ(fakePlatform.blits, 1);
+    ToyRestart(400, 288);
+    EXPECT_EQ(ToyStep(), 0);
+    EXPECT_EQ(fakePlatform.blits, 2);
+    EXPECT_EQ(canvas.width, 400);
+    EXPECT_TRUE(IntroShowing());
+    EXPECT_FALSE(ToyPlaying());
+    EXPECT_EQ(ToyStep(), 100);  // its timer polled
 }
 
 }  // namespace
