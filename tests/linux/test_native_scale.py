@@ -3,7 +3,8 @@
 the Windows program's on a 1920 x 1080 screen, pixel for pixel: the intro,
 the flat field in every scheme with the dots on and off, the help panel.
 Without --scale the display's DPI decides: X's Xft.dpi resource where it is
-set, else the screen's size (Xvfb's 100 DPI: no scale)."""
+set, else the screen's size (Xvfb's 100 DPI: no scale). The window of
+another program (the hack's) shows the blocks too."""
 import os
 import sys
 import time
@@ -142,6 +143,32 @@ def test_the_default_scale_follows_the_display_dpi(build):
     assert seen == {r: n for r, n in DPI_CASES}, seen
 
 
+def test_the_hack_window_in_blocks_too(build):
+    """The X window of another program (-window-id), drawn with Xlib: blocks
+    of 3 in a window of 600 x 390, the toy's 200 x 130 field in them; again
+    after the window is resized."""
+    with native.session(build, 1024, 768) as s:
+        host = native.Host(s, build)
+        try:
+            wid = host.create(600, 390)
+            p = native.start(s, build, ["-window-id", str(wid), "--no-auto", "--scale", "3"])
+            for w, h in ((600, 390), (450, 300)):
+                if (w, h) != (600, 390):
+                    host.ask("resize %d %d" % (w, h))
+
+                def field():
+                    small = shrink(native.crop(s.screenshot(), 0, 0, w, h), 3)
+                    return toy_states.looks_like_scheme(small, 0, True)
+
+                native.wait_for(field, 10, "the field in blocks of 3 at %dx%d" % (w, h))
+            s.screenshot(os.path.join(native.shots_dir(build), "linux-hack-scale3.png"))
+            os.kill(p.pid, 15)
+            assert p.wait(5) == 0
+        finally:
+            host.close()
+
+
 if __name__ == "__main__":
     native.main([test_scale_2_shows_the_windows_frames_at_half_the_size,
-                 test_the_default_scale_follows_the_display_dpi])
+                 test_the_default_scale_follows_the_display_dpi,
+                 test_the_hack_window_in_blocks_too])
