@@ -18,6 +18,12 @@ float DisplayDpi();
 // its pixels, the last block cut at the window's edge.
 inline int ScaledSide(int windowSide, int scale) { return (windowSide + scale - 1) / scale; }
 
+// The toy's coordinate of a window coordinate, also left of or above the
+// window (a pointer held outside it): the block it falls in.
+inline int ToyCoordinate(int windowCoordinate, int scale) {
+    return windowCoordinate >= 0 ? windowCoordinate / scale : -((scale - 1 - windowCoordinate) / scale);
+}
+
 // Window columns left .. right - 1 of one window row from a row of the
 // canvas: dst is the window row, src the canvas pixel shown at window column
 // 0; window column x shows src[x / scale].

@@ -23,6 +23,13 @@ TEST(PixelScale, ToyScreenCoversTheWindow) {
     for (const auto& c : cases) EXPECT_EQ(ScaledSide(c.side, c.scale), c.toy) << c.side << " / " << c.scale;
 }
 
+TEST(PixelScale, PointerInBlocks) {
+    const struct { int window, scale, toy; } cases[] = {
+        {0, 2, 0}, {1, 2, 0}, {2, 2, 1}, {-1, 2, -1}, {-2, 2, -1}, {-3, 2, -2}, {5, 3, 1}, {-4, 3, -2}, {7, 1, 7},
+        {-7, 1, -7}};
+    for (const auto& c : cases) EXPECT_EQ(ToyCoordinate(c.window, c.scale), c.toy) << c.window << " / " << c.scale;
+}
+
 TEST(PixelScale, WindowColumnsOfABand) {
     // (canvas x, width, offset, scale, window width) -> window left, right; right <= left: none.
     const struct { int x, width, offset, scale, window, left, right; } cases[] = {

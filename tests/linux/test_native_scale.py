@@ -3,8 +3,9 @@
 the Windows program's on a 1920 x 1080 screen, pixel for pixel: the intro,
 the flat field in every scheme with the dots on and off, the help panel.
 Without --scale the display's DPI decides: X's Xft.dpi resource where it is
-set, else the screen's size (Xvfb's 100 DPI: no scale). The window of
-another program (the hack's) shows the blocks too."""
+set, else the screen's size (Xvfb's 100 DPI: no scale). The pointer is
+divided likewise; the window of another program (the hack's) shows the
+blocks too."""
 import os
 import sys
 import time
@@ -143,6 +144,27 @@ def test_the_default_scale_follows_the_display_dpi(build):
     assert seen == {r: n for r, n in DPI_CASES}, seen
 
 
+def test_the_brush_pushes_where_the_pointer_is(build):
+    """--scale 2 full screen on 1280 x 960: the pointer at (900, 500) of the
+    screen is at (450, 250) of the toy, where the strings rise."""
+    from test_native_controls import red_rise
+    with native.session(build, 1280, 960) as s:
+        p = native.start(s, build, ["--scale", "2"])
+        wid = s.wait_window(native.TITLE)
+        view = ShrunkView(s, 2)
+        flat = toy_states.settle(view, lambda im: toy_states.looks_like_scheme(im, 0, True), "the waves")
+        s.focus(wid)
+        s.mouse_move(900, 500)
+        s.mouse_down(1)
+        time.sleep(0.6)
+        pushed = view.screenshot(os.path.join(native.shots_dir(build), "linux-scale2-brush.png"))
+        s.mouse_up(1)
+        s.key("Escape")
+        assert p.wait(5) == 0
+    near, far = red_rise(pushed, flat, (420, 220, 480, 280)), red_rise(pushed, flat, (120, 220, 180, 280))
+    assert near > 6 and near > 3 * abs(far), "red up by %.1f near the pointer, %.1f aside" % (near, far)
+
+
 def test_the_hack_window_in_blocks_too(build):
     """The X window of another program (-window-id), drawn with Xlib: blocks
     of 3 in a window of 600 x 390, the toy's 200 x 130 field in them; again
@@ -171,4 +193,5 @@ def test_the_hack_window_in_blocks_too(build):
 if __name__ == "__main__":
     native.main([test_scale_2_shows_the_windows_frames_at_half_the_size,
                  test_the_default_scale_follows_the_display_dpi,
+                 test_the_brush_pushes_where_the_pointer_is,
                  test_the_hack_window_in_blocks_too])
