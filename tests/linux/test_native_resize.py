@@ -23,19 +23,23 @@ def start_window(s, build, size):
     return p, wid, view
 
 
-def resize_watching(s, wid, view, sizes, watch=1.5):
-    """Resizes the window through sizes, then watches it for `watch` seconds:
-    the screenshots, none of which may show the logo."""
+def resize_watching(s, wid, view, sizes, shown, timeout=10):
+    """Resizes the window through sizes, then reads it until shown(picture)
+    has held for 1.2 s (longer than the logo would stay up), failing at any
+    picture that shows the logo; returns the last picture."""
     for w, h in sizes:
         s._xdotool("windowsize", "--sync", wid, w, h)
         time.sleep(0.05)
-    shots = []
-    until = time.time() + watch
-    while time.time() < until:
+    deadline, since = time.time() + timeout, None
+    while True:
         img = view.screenshot()
         assert not toy_states.is_intro(img), "the logo showed after a resize to %dx%d" % (img.width, img.height)
-        shots.append(img)
-    return shots
+        if since is None and shown(img):
+            since = time.time()
+        if since is not None and time.time() - since > 1.2:
+            return img
+        if time.time() > deadline:
+            raise native.harness.Timeout("no picture after the resize to %dx%d within %d s" % (sizes[-1] + (timeout,)))
 
 
 def test_resize_keeps_scheme_dots_and_help_without_the_logo(build):
@@ -52,9 +56,8 @@ def test_resize_keeps_scheme_dots_and_help_without_the_logo(build):
         toy_states.settle(view, lambda im: state(im, (640, 480)), "scheme 2, no dots, help")
         # One resize, then a drag: a run of them, larger and smaller.
         for sizes in ([(800, 560)], [(780, 540), (740, 520), (700, 500), (720, 430)]):
-            shots = resize_watching(s, wid, view, sizes)
             final = sizes[-1]
-            assert any(state(im, final) for im in shots), "no waves of scheme 2 with the help at %dx%d" % final
+            resize_watching(s, wid, view, sizes, lambda im: state(im, final))
             img = toy_states.settle(view, lambda im: state(im, final), "the picture at %dx%d" % final)
             img.save_png(os.path.join(native.shots_dir(build), "linux-resized-%dx%d.png" % final))
         s.key("Escape")
@@ -69,9 +72,11 @@ def _push_after_resize(s, build, keys):
     for k in keys:
         s.key(k)
     time.sleep(0.2)
-    resize_watching(s, wid, view, [(800, 600)], watch=0.5)
-    flat = toy_states.settle(view, lambda im: (im.width, im.height) == (800, 600)
-                             and toy_states.looks_like_scheme(im, 0, True), "the flat field at 800x600")
+    def flat_field(im):
+        return (im.width, im.height) == (800, 600) and toy_states.looks_like_scheme(im, 0, True)
+
+    resize_watching(s, wid, view, [(800, 600)], flat_field)
+    flat = toy_states.settle(view, flat_field, "the flat field at 800x600")
     x, y = s.geometry(wid)[:2]
     s.mouse_move(x + 400, y + 300)
     s.mouse_down(1)
