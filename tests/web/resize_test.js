@@ -44,15 +44,17 @@ const wavesUp = p => at(p, 5, 5).join() !== '0,0,0' && at(p, p.width - 5, 20).jo
 // The help panel darkens what lies under it far below any stripe.
 const helpShown = p => at(p, (p.width >> 1) - 90, (p.height >> 1) - 110).reduce((a, b) => a + b) < 150;
 
-// Reads the canvas for `ms`, failing at the first picture that shows the logo.
-async function watchForNoLogo(page, ms, what) {
-  const pictures = [];
-  for (const end = Date.now() + ms; Date.now() < end;) {
+// Reads the canvas until shown(picture) has held for 1.2 s (longer than the
+// logo would stay up), failing at the first picture that shows the logo.
+async function watchForNoLogo(page, shown, what, timeoutMs = 10000) {
+  let since = null;
+  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
     const p = await canvasPicture(page);
     assert.ok(!looksLikeIntro(p), `${what}: the logo showed at ${p.width} x ${p.height}`);
-    pictures.push(p);
+    if (since === null && shown(p)) since = Date.now();
+    if (since !== null && Date.now() - since > 1200) return p;
   }
-  return pictures;
+  throw new Error(`${what}: no picture at the new size`);
 }
 
 // Two readings in a row alike: the flat field settled (see toy_states.py).
@@ -114,7 +116,8 @@ test('a resize keeps scheme, dots and help and shows no logo; so does a drag', a
     }
     const [w, h] = sizes[sizes.length - 1];
     // The page waits 200 ms for a size to settle; the logo would show for a second.
-    await watchForNoLogo(page, 1500, `after resizes to ${w} x ${h}`);
+    await watchForNoLogo(page, p => p.width === w && p.height === h && wavesUp(p) && helpShown(p),
+                         `after resizes to ${w} x ${h}`);
     const got = await waitBesideColumn0(page, expected[w + 'x' + h], `the picture at ${w} x ${h}`);
     save(got, `resized-${w}x${h}`);
   }
