@@ -84,6 +84,7 @@ quiet cmake --build "$root/web" -j"$jobs"
 if python3 "$here/tests/e2e/windows_frames.py" "$root/win" "$root/web/windows-frames"; then
   node "$here/tests/web/browser_test.js" "$root/web/page" "$root/web/windows-frames" \
     --soak "$web_soak" --shots "$root/web/screenshots" || status=1
+  node "$here/tests/web/resize_test.js" "$root/web/page" --shots "$root/web/screenshots" || status=1
 else
   echo "FAILED: the Windows frames for the browser tests" >&2
   status=1

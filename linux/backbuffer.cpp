@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 // The window's surface at the window's present size (SDL makes it anew
 // after a resize); 0 when there is none.
@@ -22,34 +23,46 @@ int SdlPrepareSurface() {
 }
 
 static SDL_Rect shownBands[MAX_BLIT_BANDS];
+// An enlarged row on its way to a window of another pixel format.
+static uint32_t scaledRow[MAX_SHOWN_WIDTH];
+
+void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale, int same,
+             uint32_t from, uint32_t to) {
+    const size_t bytes = SDL_BYTESPERPIXEL(to);
+    if (repeat) {
+        memcpy(dst + (size_t)left * bytes, dst - pitch + (size_t)left * bytes, (size_t)(right - left) * bytes);
+    } else if (same) {
+        ScaleRow((uint32_t*)dst, src, left, right, scale);
+    } else {
+        const uint32_t* line = src;
+        if (scale > 1) ScaleRow(scaledRow, src, left, right, scale), line = scaledRow;
+        SDL_ConvertPixels(right - left, 1, from, line + left, (right - left) * 4, to, dst + (size_t)left * bytes, pitch);
+    }
+}
 
 void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
     if (!surface || !pixels) return;
-    int left = x - frontEnd.offsetX, right = left + width;
-    if (left < 0) left = 0;
-    if (right > surface->w) right = surface->w;
-    if (left >= right) return;
+    const int scale = frontEnd.scale;
+    int left, right;
+    if (!WindowColumns(x, width, frontEnd.offsetX, scale, surface->w, &left, &right)) return;
+    if (right > MAX_SHOWN_WIDTH) right = MAX_SHOWN_WIDTH;
     const Uint32 format = surface->format->format;
     // The back buffer's bytes as they are when the window's pixels are 32-bit
     // blue, green, red, pad (every 24-bit true-colour X visual); converted
     // otherwise.
     const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const size_t rowBytes = (size_t)canvas.width * 4;
     int shown = 0;
     for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
-        int y = rows[2 * i], height = rows[2 * i + 1];
+        int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, surface->h)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = BackBufferRow(pixels, canvas.width, canvas.height, row) + (size_t)(left + frontEnd.offsetX) * 4;
-            uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch +
-                           (size_t)left * surface->format->BytesPerPixel;
-            if (same)
-                memcpy(dst, src, (size_t)(right - left) * 4);
-            else
-                SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_ARGB8888, src, (int)rowBytes, format, dst,
-                                  surface->pitch);
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
+            uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch;
+            ShowRow(dst, surface->pitch, row > y && row % scale, src, left, right, scale, same,
+                    SDL_PIXELFORMAT_ARGB8888, format);
         }
         shownBands[shown++] = {left, y, right - left, height};
     }
@@ -61,7 +74,7 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
 int CreateBackBuffer() {
     ReleaseBackBuffer();
     const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
-    frontEnd.offsetX = CanvasOffset(w, frontEnd.width);
+    frontEnd.offsetX = CanvasOffset(w, ScaledSide(frontEnd.width, frontEnd.scale));
     void* pixels = nullptr;
     if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
     if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include "base/input.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 static int FromMainWindow(uint32_t windowId) { return sdlWindow && windowId == SDL_GetWindowID(sdlWindow); }
 
@@ -59,8 +60,10 @@ PumpResult SdlPump() {
             break;
         case SDL_MOUSEMOTION:
             if (!FromMainWindow(e.motion.windowID)) break;
-            // Client coordinates of the canvas.
-            InputPointerMove(e.motion.x + frontEnd.offsetX, e.motion.y);
+            // Client coordinates of the canvas (a block of the scale is one
+            // pixel of it).
+            InputPointerMove(ToyCoordinate(e.motion.x, frontEnd.scale) + frontEnd.offsetX,
+                             ToyCoordinate(e.motion.y, frontEnd.scale));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

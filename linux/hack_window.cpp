@@ -20,6 +20,7 @@
 #include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 static Display* display;
 static Window target;
@@ -200,23 +201,20 @@ int X11CreateImage(int width, int height) {
 
 void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     if (!image || !pixels || windowGone) return;
-    int left = x - frontEnd.offsetX, right = left + width;
-    if (left < 0) left = 0;
-    if (right > image->width) right = image->width;
-    if (left >= right) return;
+    const int scale = frontEnd.scale;
+    int left, right;
+    if (!WindowColumns(x, width, frontEnd.offsetX, scale, image->width, &left, &right)) return;
+    if (right > MAX_SHOWN_WIDTH) right = MAX_SHOWN_WIDTH;
     const int same = pixelFormat == SDL_PIXELFORMAT_RGB888;
-    const size_t bytes = SDL_BYTESPERPIXEL(pixelFormat);
     for (int i = 0; i < count; i++) {
-        int y = rows[2 * i], height = rows[2 * i + 1];
+        int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = BackBufferRow(pixels, canvas.width, canvas.height, row) + (size_t)(left + frontEnd.offsetX) * 4;
-            char* dst = image->data + (size_t)row * image->bytes_per_line + (size_t)left * bytes;
-            if (same)
-                memcpy(dst, src, (size_t)(right - left) * 4);
-            else
-                SDL_ConvertPixels(right - left, 1, sourceFormat, src, (int)canvas.width * 4, pixelFormat, dst,
-                                  image->bytes_per_line);
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
+            uint8_t* dst = (uint8_t*)image->data + (size_t)row * image->bytes_per_line;
+            ShowRow(dst, image->bytes_per_line, row > y && row % scale, src, left, right, scale, same, sourceFormat,
+                    pixelFormat);
         }
         if (useShm)
             XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);

@@ -1,9 +1,10 @@
 // The Linux program's entry: the command line, the window, and the toy's
 // loop on one thread, which pumps the window's events between frames. A
 // resize of the window restarts the toy at the new size, as the Windows
-// program's display-change rule would end it; Esc, closing the window, its
-// going away, SIGTERM, SIGINT and SIGHUP end the program with 0; losing the
-// display ends it with 1.
+// program's display-change rule would end it: without the intro once it has
+// been shown, the settings kept. Esc, closing the window, its going away,
+// SIGTERM, SIGINT and SIGHUP end the program with 0; losing the display ends
+// it with 1.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
@@ -18,6 +19,7 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
+#include "linux/scale.h"
 #include "toy/toy.h"
 #include "undarel_version.h"
 
@@ -51,12 +53,17 @@ static PumpResult Pump() {
     return frontEnd.stopRequested ? PUMP_STOP : r;
 }
 
+// A run at the window's size: the toy's screen is 1 / scale of it.
+static void RestartAtWindowSize() {
+    ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
+}
+
 // The toy's steps with the window's events pumped between them; a step's
 // wait is slept in slices short enough for the events.
 static const unsigned PUMP_SLICE_MS = 10;
 
 static void RunToy() {
-    ToyRestart(frontEnd.width, frontEnd.height);
+    RestartAtWindowSize();
     for (;;) {
         const int frame = ToyPlaying();
         const int wait = ToyStep();
@@ -64,7 +71,7 @@ static void RunToy() {
         if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
         const PumpResult r = Pump();
         if (r == PUMP_STOP) break;
-        if (r == PUMP_RESIZE) ToyRestart(frontEnd.width, frontEnd.height);
+        if (r == PUMP_RESIZE) RestartAtWindowSize();
         else if (wait > 0) PlatformSleep((unsigned)wait < PUMP_SLICE_MS ? (unsigned)wait : PUMP_SLICE_MS);
     }
     ToyStop();
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGHUP, &stop, nullptr);
+    frontEnd.scale = options.scale ? options.scale : ScaleForDpi(DisplayDpi());
     StartFramework();
     RegisterApplication();  // title, sizes, intro
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;

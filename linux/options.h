@@ -19,6 +19,7 @@ struct RunOptions {
     int autopilot;            // --auto / --no-auto; on by default where no input reaches the hack
     int seedGiven;
     uint32_t seed;
+    int scale;                // --scale N: window pixels per pixel of the toy; 0: from the display's DPI
 };
 
 enum ParseResult { PARSE_RUN, PARSE_HELP, PARSE_VERSION, PARSE_BAD };

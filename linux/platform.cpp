@@ -8,12 +8,13 @@
 #include "base/platform.h"
 #include "base/timers.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 FrontEnd frontEnd;
 
 void PlatformScreenSize(int* width, int* height) {
-    *width = frontEnd.width;
-    *height = frontEnd.height;
+    *width = ScaledSide(frontEnd.width, frontEnd.scale);
+    *height = ScaledSide(frontEnd.height, frontEnd.scale);
 }
 
 void RaiseMainWindow() {

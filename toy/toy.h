@@ -23,6 +23,7 @@ struct ToyState {
     int32_t colorScheme = 0;
     int32_t helpVisible = 0;
     int32_t exitRequested = 0;
+    int32_t introShown = 0;  // a run got past its intro: the runs after it have none
     BitmapFont* helpFont = nullptr;
 };
 
@@ -47,9 +48,11 @@ const int TOY_RUN_ENDED = -1;
 int ToyStep();
 // 1 when the next step is a frame.
 int ToyPlaying();
-// A new run at this screen size (USE_SCREEN_SIZE: the display's) from its
-// intro on, at the next step; the run under way ends first. For a front end
-// whose window changed size, and for its first run.
+// A new run at this screen size (USE_SCREEN_SIZE: the display's) at the next
+// step; the run under way ends first. For a front end whose window changed
+// size, and for its first run. The intro belongs to the start: once a run has
+// got past it, a new run goes straight to the play, with the colour scheme,
+// the dots, the brush's size and force and the help as they were.
 void ToyRestart(int width, int height);
 // Ends the run under way, if any (the front end stops: its window closed).
 void ToyStop();

@@ -11,6 +11,7 @@
 #include "base/input.h"
 #include "base/pacer.h"
 #include "base/platform.h"
+#include "base/settings.h"
 #include "base/timers.h"
 #include "toy/autopilot.h"
 #include "toy/field.h"
@@ -43,8 +44,13 @@ static void StartIntro() {
     }
     SetFrameRate(-1, nullptr);
     framePacer.enabled = 1;
-    // Draws and presents the intro screen and arms the intro timer.
+    // Draws and presents the intro screen and arms the intro timer; after
+    // one, without the intro hook, clears the canvas to the background, and
+    // the intro's poll finds no intro showing.
+    const IntroFunc intro = shellSettings.intro;
+    if (toyState.introShown) shellSettings.intro = nullptr;
     CreateCanvas();
+    shellSettings.intro = intro;
     if (!canvas.pixels) {
         // No back buffer to draw into: nothing of the toy can run.
         ReportRuntimeError(L"Out of memory");
@@ -55,6 +61,7 @@ static void StartIntro() {
 }
 
 static void BeginPlay() {
+    toyState.introShown = 1;
     toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);

@@ -82,7 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int butt
 }
 
 // The page's size changed (a resize, a rotation, full screen): the toy starts
-// again at the new size with the next animation callback.
+// again at the new size with the next animation callback, without the intro
+// once it is over.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebResized() { restartPending = 1; }
 
 // A hidden page takes no animation callbacks; the loop ends and starts again.

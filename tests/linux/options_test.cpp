@@ -134,4 +134,21 @@ TEST(LinuxOptions, RefusesWithAMessage) {
     }
 }
 
+TEST(LinuxOptions, PixelScale) {
+    const struct { std::vector<const char*> args; int scale; } good[] = {
+        {{}, 0}, {{"--scale", "1"}, 1}, {{"--scale", "2", "--window", "640x480"}, 2}, {{"--root", "--scale=8"}, 8}};
+    for (const auto& c : good) {
+        Parsed p = Parse(c.args);
+        ASSERT_EQ(p.result, PARSE_RUN) << p.error;
+        EXPECT_EQ(p.options.scale, c.scale);
+    }
+    for (const char* bad : {"0", "9", "12", "-2", "2.5", "", "x"}) {
+        Parsed p = Parse({"--scale", bad});
+        EXPECT_EQ(p.result, PARSE_BAD) << bad;
+        EXPECT_NE(p.error.find("--scale wants a whole number from 1 to 8"), std::string::npos) << p.error;
+    }
+    EXPECT_EQ(Parse({"--scale"}).result, PARSE_BAD);
+    EXPECT_NE(strstr(USAGE_TEXT, "--scale N"), nullptr);
+}
+
 }  // namespace

@@ -11,7 +11,10 @@
  *   dump PATH [ID]    writes the screen's (or window ID's) pixel values, as
  *                     the server holds them, to PATH: 32-bit little-endian
  *                     words, rows top-down -> W H
+ *   resources TEXT    sets the X resources (RESOURCE_MANAGER of the root
+ *                     window, as xrdb does) to TEXT, "\n" for a line break -> ok
  */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -92,6 +95,17 @@ int main(void) {
                 printf("%d %d\n", a.width, a.height);
             }
             if (im) XDestroyImage(im);
+        } else if (!strncmp(line, "resources ", 10)) {
+            char text[256];
+            size_t n = 0;
+            for (const char* p = line + 10; *p && *p != '\n' && n + 1 < sizeof text; p++) {
+                if (p[0] == '\\' && p[1] == 'n') text[n++] = '\n', p++;
+                else text[n++] = *p;
+            }
+            XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                            PropModeReplace, (const unsigned char*)text, (int)n);
+            XSync(d, False);
+            printf("ok\n");
         } else {
             printf("?\n");
         }

@@ -101,22 +101,6 @@ for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) 
   });
 }
 
-test('a resize restarts the toy at the new size, with the intro', async () => {
-  const page = await openPage(browser, url, { width: 1024, height: 768 });
-  await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-  // The intro again (black where its pictures are not), then the waves.
-  const deadline = Date.now() + 3000;
-  let p;
-  do p = await canvasPicture(page); while ((p.width !== 800 || p.rgb[0] !== 0) && Date.now() < deadline);
-  assert.deepStrictEqual([p.width, p.height, ...p.rgb.subarray(0, 3)], [800, 600, 0, 0, 0], 'no intro at the new size');
-  await sleep(1500);
-  p = await canvasPicture(page);
-  assert.deepStrictEqual([...p.rgb.subarray((10 * 800 + 799) * 3, (10 * 800 + 800) * 3)], [0, 155, 255]);
-  assertQuiet(page);
-  await page.close();
-});
-
 // A hidden page draws nothing; shown again, it goes on. (The autopilot keeps
 // the field moving: a field at rest is not presented again.)
 test('the page is idle while hidden', async () => {
