@@ -10,7 +10,7 @@
 #include "base/fault_injection.h"
 #include "base/platform.h"
 
-thread_local unsigned lastGrowCapacity = 0;  // per thread: fills may run on several
+__thread unsigned lastGrowCapacity = 0;  // per thread: fills may run on several
 
 void* AlignedAlloc(unsigned size, unsigned alignment, int fill) {
     if (alignment < sizeof(void*)) alignment = sizeof(void*);

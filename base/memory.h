@@ -3,7 +3,7 @@
 #pragma once
 
 // The capacity GrowBuffer last gave the calling thread (0: it grew nothing).
-extern thread_local unsigned lastGrowCapacity;
+extern __thread unsigned lastGrowCapacity;
 
 void* AlignedAlloc(unsigned size, unsigned alignment, int fill);
 void* AlignedAlloc16(unsigned size, int fill);
