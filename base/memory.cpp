@@ -11,7 +11,7 @@
 #include "base/fault_injection.h"
 #include "base/platform.h"
 
-unsigned lastGrowCapacity = 0;
+__thread unsigned lastGrowCapacity = 0;  // per thread: fills may run on several
 
 void* AlignedAlloc(unsigned size, unsigned alignment, int fill) {
     if (alignment < sizeof(void*)) alignment = sizeof(void*);

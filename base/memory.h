@@ -2,7 +2,8 @@
 // address of their allocation just below them, and a buffer that grows in steps.
 #pragma once
 
-extern unsigned lastGrowCapacity;
+// The capacity GrowBuffer last gave the calling thread (0: it grew nothing).
+extern __thread unsigned lastGrowCapacity;
 
 void* AlignedAlloc16(unsigned size, int fill);
 void AlignedFree(void* p);

@@ -11,23 +11,20 @@
 #include <stdint.h>
 #include <string.h>
 #include "canvas/color.h"
+#include "canvas/lane_rules.h"
 
 typedef __m128i (*BlendGroup)(__m128i d, __m128i s);
 
 // BLEND_COPY: s.
 static inline __m128i BlendCopy(__m128i, __m128i s) { return s; }
 
-// BLEND_ALPHA: (256·d + (s − d)·a) / 256. Two pixels per register in 16-bit
-// lanes, a spread over its pixel's four lanes; the lanes wrap, but the true
-// value lies in 0..65280, so the logical shift gives it exactly.
-static inline __m128i AlphaLanes(__m128i d, __m128i s) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), a)), 8);
-}
+// BLEND_ALPHA: (256·d + (s − d)·a) / 256, the weighting rule with the source
+// pixel's alpha.
+static inline __m128i AlphaBlendLanes(__m128i d, __m128i s) { return WeighLanes(d, s, AlphaLanes(s)); }
 static inline __m128i BlendAlpha(__m128i d, __m128i s) {
     __m128i zero = _mm_setzero_si128();
-    return _mm_packus_epi16(AlphaLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
-                            AlphaLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+    return _mm_packus_epi16(AlphaBlendLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                            AlphaBlendLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
 }
 
 // BLEND_ADD: min(d + s, 255).
@@ -36,12 +33,11 @@ static inline __m128i BlendAdd(__m128i d, __m128i s) { return _mm_adds_epu8(d, s
 // BLEND_SUB: max(d − s, 0), the source taken away from the canvas.
 static inline __m128i BlendSub(__m128i d, __m128i s) { return _mm_subs_epu8(d, s); }
 
-// BLEND_MUL: d·s / 256, in 16-bit lanes, two pixels per register.
-static inline __m128i MulLanes(__m128i d, __m128i s) { return _mm_srli_epi16(_mm_mullo_epi16(d, s), 8); }
+// BLEND_MUL: d·s / 256, the multiply rule.
 static inline __m128i BlendMul(__m128i d, __m128i s) {
     __m128i zero = _mm_setzero_si128();
-    return _mm_packus_epi16(MulLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
-                            MulLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+    return _mm_packus_epi16(MultiplyLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                            MultiplyLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
 }
 
 // BLEND_AVG: (d + s + 1) / 2.

@@ -7,155 +7,41 @@
 // coverage into the colour once and hand the run to a full-strength kernel.
 #include "canvas/coverage.h"
 #include <emmintrin.h>
+#include "canvas/blend_routines.h"
+#include "canvas/lane_rules.h"
+#include "canvas/pixel_rules.h"
+#include "canvas/span_rules.h"
 
-static inline __m128i PixelLanes(Argb v) {
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)v), _mm_setzero_si128());
-}
-
-static inline Argb PackPixel(__m128i lanes) {
-    return (Argb)_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes));
-}
-
-// (d(256 - w) + s·w)/256 per lane, computed as 256d + (s - d)w in wrapping
-// 16-bit arithmetic: the true value lies in 0..65280.
-static inline __m128i WeightLanes(__m128i d, __m128i s, uint32_t w) {
-    __m128i t = _mm_mullo_epi16(_mm_sub_epi16(s, d), _mm_set1_epi16((short)w));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), t), 8);
-}
-
-// Every byte of the colour times c / 256.
-static inline __m128i ScaledLanes(Argb colour, uint32_t c) {
-    return _mm_srli_epi16(_mm_mullo_epi16(PixelLanes(colour), _mm_set1_epi16((short)c)), 8);
-}
-
-static inline Argb ScaledColour(Argb colour, uint32_t c) { return PackPixel(ScaledLanes(colour, c)); }
-
-// The multiply colour at coverage c: white with alpha 0 blended toward the
-// colour by c, so that a partly covered pixel is darkened only partly.
-static inline __m128i MulLanes(Argb colour, uint32_t c) {
-    return WeightLanes(PixelLanes(0x00FFFFFFu), PixelLanes(colour), c);
-}
-
-static inline Argb WithAlpha(Argb colour, uint32_t a) { return (colour & 0x00FFFFFFu) | a << 24; }
-
-void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage) {
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), coverage));
-}
-
-void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage) {
-    uint32_t a = (colour >> 24) * coverage >> 8;
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), a));
-}
-
-void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage) {
-    uint32_t a = (colour >> 24) * coverage / 255;
-    *pixel = PackPixel(WeightLanes(PixelLanes(*pixel), PixelLanes(colour), a));
-}
-
-void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i s = _mm_cvtsi32_si128((int)ScaledColour(colour, coverage));
-    *pixel = (Argb)_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128((int)*pixel), s));
-}
-
-void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i s = _mm_cvtsi32_si128((int)ScaledColour(colour, coverage));
-    *pixel = (Argb)_mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128((int)*pixel), s));
-}
-
-void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage) {
-    __m128i t = MulLanes(colour, coverage);
-    *pixel = PackPixel(_mm_srli_epi16(_mm_mullo_epi16(PixelLanes(*pixel), t), 8));
-}
-
-// 255 - (255 - d)(255 - s')/256 with s' the scaled colour; 255 - x is x XOR 255.
-void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage) {
-    const __m128i ff = _mm_set1_epi16(255);
-    __m128i k = _mm_xor_si128(ScaledLanes(colour, coverage), ff);
-    __m128i d = _mm_xor_si128(PixelLanes(*pixel), ff);
-    *pixel = PackPixel(_mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(d, k), 8), ff));
-}
-
-// The pixel writers' rules on two pixels at once (eight 16-bit lanes), each
-// lane weighted by its own pixel's coverage w; k is the rule's prepared
-// constant. The lane arithmetic is the pixel writers' own, so the results are
-// theirs; packing saturates a sum or difference exactly as the byte-wise adds
-// and subtracts do.
-static inline __m128i SpanCopy(__m128i d, __m128i s, __m128i, __m128i w) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), w)), 8);
-}
-// k: the colour's alpha in every lane.
-static inline __m128i SpanAlpha(__m128i d, __m128i s, __m128i k, __m128i w) {
-    return SpanCopy(d, s, k, _mm_srli_epi16(_mm_mullo_epi16(k, w), 8));
-}
-static inline __m128i SpanAdd(__m128i d, __m128i s, __m128i, __m128i w) {
-    return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, w), 8));
-}
-static inline __m128i SpanSub(__m128i d, __m128i s, __m128i, __m128i w) {
-    return _mm_sub_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, w), 8));
-}
-// k: the lanes of white with alpha 0.
-static inline __m128i SpanMul(__m128i d, __m128i s, __m128i k, __m128i w) {
-    return _mm_srli_epi16(_mm_mullo_epi16(d, SpanCopy(k, s, k, w)), 8);
-}
-static inline __m128i SpanScreen(__m128i d, __m128i s, __m128i, __m128i w) {
-    const __m128i ff = _mm_set1_epi16(255);
-    __m128i k = _mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(s, w), 8), ff);
-    return _mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_xor_si128(d, ff), k), 8), ff);
-}
-
-typedef __m128i (*SpanRule)(__m128i d, __m128i s, __m128i k, __m128i w);
-
-// Coverage bytes widened to lanes: pixel 0's in lanes 0-3, pixel 1's in 4-7.
-static inline __m128i SpanWeights(uint32_t c0, uint32_t c1) {
-    return _mm_unpacklo_epi64(_mm_set1_epi16((short)c0), _mm_set1_epi16((short)c1));
-}
-
-// Four pixels per step, then two, then one.
-template <SpanRule RULE>
-static inline void SpanRun(Argb* p, Argb colour, int32_t count, const uint8_t* c, __m128i k) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
-    for (; count >= 4; count -= 4, p += 4, c += 4) {
-        __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)((uint32_t)c[0] | (uint32_t)c[1] << 8 |
-                                                               (uint32_t)c[2] << 16 | (uint32_t)c[3] << 24)), zero);
-        w = _mm_unpacklo_epi16(w, w);
-        __m128i v = _mm_loadu_si128((const __m128i*)p);
-        __m128i lo = RULE(_mm_unpacklo_epi8(v, zero), s, k, _mm_unpacklo_epi32(w, w));
-        __m128i hi = RULE(_mm_unpackhi_epi8(v, zero), s, k, _mm_unpackhi_epi32(w, w));
-        _mm_storeu_si128((__m128i*)p, _mm_packus_epi16(lo, hi));
-    }
-    if (count >= 2) {
-        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)p), zero);
-        _mm_storel_epi64((__m128i*)p, _mm_packus_epi16(RULE(d, s, k, SpanWeights(c[0], c[1])), zero));
-        count -= 2;
-        p += 2;
-        c += 2;
-    }
-    if (count) *p = PackPixel(RULE(PixelLanes(*p), s, k, _mm_set1_epi16((short)c[0])));
-}
+void PixelWriterCopy(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleCopy(pixel, colour, coverage); }
+void PixelWriterAlpha(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAlpha(pixel, colour, coverage); }
+void PixelWriterAlpha255(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAlpha255(pixel, colour, coverage); }
+void PixelWriterAdd(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleAdd(pixel, colour, coverage); }
+void PixelWriterSub(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleSub(pixel, colour, coverage); }
+void PixelWriterMul(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleMul(pixel, colour, coverage); }
+void PixelWriterScreen(Argb* pixel, Argb colour, uint32_t coverage) { PixelRuleScreen(pixel, colour, coverage); }
 
 void SpanWriterCopy(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanCopy>(first, colour, count, coverage, _mm_setzero_si128());
 }
 
-static void SpanWriterAlpha(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+void SpanWriterAlpha(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanAlpha>(first, colour, count, coverage, _mm_set1_epi16((short)(colour >> 24)));
 }
 
-static void SpanWriterAdd(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+void SpanWriterAdd(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanAdd>(first, colour, count, coverage, _mm_setzero_si128());
 }
 
-static void SpanWriterSub(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+void SpanWriterSub(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanSub>(first, colour, count, coverage, _mm_setzero_si128());
 }
 
-static void SpanWriterMul(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+void SpanWriterMul(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     const __m128i white = _mm_unpacklo_epi8(_mm_set1_epi32(0x00FFFFFF), _mm_setzero_si128());
     SpanRun<SpanMul>(first, colour, count, coverage, white);
 }
 
-static void SpanWriterScreen(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
+void SpanWriterScreen(Argb* first, Argb colour, int32_t count, const uint8_t* coverage) {
     SpanRun<SpanScreen>(first, colour, count, coverage, _mm_setzero_si128());
 }
 
@@ -168,7 +54,7 @@ void RunWriterCopy(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
         RunKernelAlpha(first, WithAlpha(colour, coverage), count);
 }
 
-static void RunWriterAlpha(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
+void RunWriterAlpha(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
     uint32_t a = (colour >> 24) * coverage / 255;
     if (a == 255)
         RunKernelCopy(first, colour, count);
@@ -176,52 +62,33 @@ static void RunWriterAlpha(Argb* first, Argb colour, int32_t count, uint32_t cov
         RunKernelAlpha(first, WithAlpha(colour, a), count);
 }
 
-static void RunWriterAdd(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
+void RunWriterAdd(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
     RunKernelAdd(first, ScaledColour(colour, coverage), count);
 }
 
-static void RunWriterSub(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
+void RunWriterSub(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
     RunKernelSub(first, ScaledColour(colour, coverage), count);
 }
 
-static void RunWriterMul(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
+void RunWriterMul(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
     RunKernelMul(first, PackPixel(MulLanes(colour, coverage)), count);
 }
 
-static void RunWriterScreen(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
+void RunWriterScreen(Argb* first, Argb colour, int32_t count, uint32_t coverage) {
     RunKernelScreen(first, ScaledColour(colour, coverage), count);
 }
 
-struct WriterSet {
-    CoveragePixelWriter pixel;
-    CoverageRunWriter run;
-    CoverageSpanWriter span;
-};
-
-// Indexed by mode 0..10; anything else takes entry 0, the copy writers.
-static const WriterSet WRITERS[11] = {
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // 0: out of range
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_COPY
-    {PixelWriterAlpha, RunWriterAlpha, SpanWriterAlpha},    // BLEND_ALPHA
-    {PixelWriterAdd, RunWriterAdd, SpanWriterAdd},          // BLEND_ADD
-    {PixelWriterSub, RunWriterSub, SpanWriterSub},          // BLEND_SUB
-    {PixelWriterMul, RunWriterMul, SpanWriterMul},          // BLEND_MUL
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG_SRC
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_AVG_DST
-    {PixelWriterCopy, RunWriterCopy, SpanWriterCopy},       // BLEND_MAX
-    {PixelWriterScreen, RunWriterScreen, SpanWriterScreen}, // BLEND_SCREEN
-};
-
 CoverageWriters coverageWriters;
 
-void SelectCoverageWriters(int mode) {
-    if (mode == coverageWriters.selectedMode) return;
-    const WriterSet& w = WRITERS[(uint32_t)mode <= 10 ? mode : 0];
-    coverageWriters.pixelWriter = w.pixel;
-    coverageWriters.runWriter = w.run;
-    coverageWriters.spanWriter = w.span;
-    coverageWriters.selectedMode = mode;
+void SelectCoverageWriters(CoverageWriters& writers, int mode) {
+    if (mode == writers.selectedMode) return;
+    const BlendRoutines& w = BlendRoutinesFor(mode);
+    writers.pixelWriter = w.pixel;
+    writers.runWriter = w.run;
+    writers.spanWriter = w.span;
+    writers.selectedMode = mode;
 }
+
+void SelectCoverageWriters(int mode) { SelectCoverageWriters(coverageWriters, mode); }
 
 void ResetCoverageWriters() { coverageWriters = CoverageWriters{}; }

@@ -14,8 +14,11 @@
 // mode's coverage pixel writer and run kernel and chosen once per call. The
 // routines take pixel addresses from the row table.
 #include "canvas/disc.h"
+#include "canvas/disc_internal.h"
+#include "canvas/pixel_rules.h"
 #include <math.h>
 #include "canvas/canvas.h"
+#include "canvas/blend_routines.h"
 #include "canvas/coverage.h"
 
 // Beyond 2^24 pixels single precision no longer resolves a pixel, and all
@@ -144,7 +147,7 @@ static void DiscOctantStepClippedOf(int32_t xo0, int32_t xo1, int32_t xi0, int32
 // the other edge pixels (they differ only for BLEND_ALPHA, whose alpha scale
 // divides by 256 in the first two and by 255 in the rest).
 template <CoveragePixelWriter EDGE, CoveragePixelWriter WALK_EDGE, RunKernel RUN>
-static const DiscRoutines DISC_SET = {
+static constexpr DiscRoutines DISC_SET = {
     0,
     DiscPixelOf<EDGE>,
     DiscCrossOf<WALK_EDGE, RUN>,
@@ -156,30 +159,22 @@ static const DiscRoutines DISC_SET = {
     DiscCrossClippedOf<WALK_EDGE, RUN>,
 };
 
-static const DiscRoutines& COPY_SET = DISC_SET<PixelWriterCopy, PixelWriterCopy, RunKernelCopy>;
-
-// Indexed by mode 0..10; anything else takes the copy set.
-static const DiscRoutines* const DISC_SETS[11] = {
-    &COPY_SET,
-    &COPY_SET,
-    &DISC_SET<PixelWriterAlpha, PixelWriterAlpha255, RunKernelAlpha>,
-    &DISC_SET<PixelWriterAdd, PixelWriterAdd, RunKernelAdd>,
-    &DISC_SET<PixelWriterSub, PixelWriterSub, RunKernelSub>,
-    &DISC_SET<PixelWriterMul, PixelWriterMul, RunKernelMul>,
-    &COPY_SET,
-    &COPY_SET,
-    &COPY_SET,
-    &COPY_SET,
-    &DISC_SET<PixelWriterScreen, PixelWriterScreen, RunKernelScreen>,
-};
+constexpr DiscRoutines DISC_COPY = DISC_SET<PixelRuleCopy, PixelRuleCopy, RunKernelCopy>;
+constexpr DiscRoutines DISC_ALPHA = DISC_SET<PixelRuleAlpha, PixelRuleAlpha255, RunKernelAlpha>;
+constexpr DiscRoutines DISC_ADD = DISC_SET<PixelRuleAdd, PixelRuleAdd, RunKernelAdd>;
+constexpr DiscRoutines DISC_SUB = DISC_SET<PixelRuleSub, PixelRuleSub, RunKernelSub>;
+constexpr DiscRoutines DISC_MUL = DISC_SET<PixelRuleMul, PixelRuleMul, RunKernelMul>;
+constexpr DiscRoutines DISC_SCREEN = DISC_SET<PixelRuleScreen, PixelRuleScreen, RunKernelScreen>;
 
 DiscRoutines discRoutines;
 
-void SelectDiscRoutines(int32_t mode) {
-    if (mode == discRoutines.installedMode && discRoutines.discPixel) return;
-    discRoutines = *DISC_SETS[(uint32_t)mode <= 10 ? mode : 0];
-    discRoutines.installedMode = mode;
+void SelectDiscRoutines(DiscRoutines& set, int32_t mode) {
+    if (mode == set.installedMode && set.discPixel) return;
+    set = *BlendRoutinesFor(mode).disc;
+    set.installedMode = mode;
 }
+
+void SelectDiscRoutines(int32_t mode) { SelectDiscRoutines(discRoutines, mode); }
 
 int32_t DiscCornerCoverage(float r2) {
     // NaN, and squares far beyond the 3 × 3 discs this serves (whose result
@@ -200,8 +195,8 @@ static inline int32_t OctantExtent(float r2, int32_t i, uint32_t* coverage) {
     return o;
 }
 
-static void WalkOctant(int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
-    DiscOctantStepRoutine step = discRoutines.discOctantStep;
+static void WalkOctant(const DiscRoutines& d, int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
+    DiscOctantStepRoutine step = d.discOctantStep;
     int32_t previous = n;
     int32_t i = 1;
     do {
@@ -246,8 +241,8 @@ static int32_t FirstStepWithin(float r2, int32_t lo, int32_t hi, int32_t bound) 
 // huge disc costs what its visible rows and columns cost, not its radius. The
 // steps that run are exactly those of the full walk. (Rows left out of the
 // clip's marks between its first and last are cut pixel by pixel.)
-static void WalkOctantClipped(int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
-    DiscOctantStepRoutine step = discRoutines.discOctantStepClipped;
+static void WalkOctantClipped(const DiscRoutines& d, int32_t cx, int32_t cy, int32_t n, float r2, Argb colour) {
+    DiscOctantStepRoutine step = d.discOctantStepClipped;
     const Span rows = VisibleDistances(cy - canvas.clipTop, canvas.clipBottom - canvas.clipTop + 1);
     const Span cols = VisibleDistances(cx, canvas.viewWidth);
     int32_t previous = n;
@@ -280,15 +275,18 @@ static void WalkOctantClipped(int32_t cx, int32_t cy, int32_t n, float r2, Argb 
     } while (i < previous);
 }
 
-void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
-    SelectDiscRoutines(mode);
+// Both DrawDisc forms, each with its own copy: the dots are many and small.
+static inline __attribute__((always_inline)) void DrawDiscWith(DiscRoutines& set, int32_t cx, int32_t cy, float r,
+                                                                Argb colour, int32_t mode) {
+    SelectDiscRoutines(set, mode);
+    const DiscRoutines& d = set;
     // NaN, negative, infinite and absurd radii draw nothing, and no viewport
     // means nothing to draw into.
     if (!(r >= 0.0f && r <= MAX_DISC_RADIUS) || !canvas.viewFirstPixel) return;
     const int32_t width = canvas.viewWidth;
     const int32_t height = canvas.viewHeight;
     if ((double)r <= 0.501) {
-        if (InsideView(cx, cy)) discRoutines.discPixel(cx, cy, colour, (uint32_t)(int32_t)(r * 510.0f));
+        if (InsideView(cx, cy)) d.discPixel(cx, cy, colour, (uint32_t)(int32_t)(r * 510.0f));
         return;
     }
     float extent = r + 0.5f;
@@ -304,22 +302,30 @@ void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
     uint32_t visibility = Inside(x0, width) | Inside(x1, width) << 1 | InsideRows(y0) << 2 |
                           InsideRows(y1) << 3 | Inside(cx, width) << 4 | InsideRows(cy) << 5;
     if ((visibility & 15) == 15 && AllRowsInClip(y0, y1)) {
-        discRoutines.discCross(cx, cy, x0, x1, y0, y1, colour, edgeCoverage);
+        d.discCross(cx, cy, x0, x1, y0, y1, colour, edgeCoverage);
         if (r < 1.5f) {
             int32_t m = DiscCornerCoverage(r2);
-            if (m) discRoutines.discCorners(x0, x1, y0, y1, colour, (uint32_t)m);
+            if (m) d.discCorners(x0, x1, y0, y1, colour, (uint32_t)m);
             return;
         }
-        WalkOctant(cx, cy, n, r2, colour);
+        WalkOctant(d, cx, cy, n, r2, colour);
     } else {
         bool inView = (visibility & 3) == 3 && y0 >= 0 && y1 < height;
-        (inView ? discRoutines.discCrossRowClipped : discRoutines.discCrossClipped)(cx, cy, x0, x1, y0, y1, colour,
+        (inView ? d.discCrossRowClipped : d.discCrossClipped)(cx, cy, x0, x1, y0, y1, colour,
                                                                                     edgeCoverage, visibility);
         if (r < 1.5f) {
             int32_t m = DiscCornerCoverage(r2);
-            if (m) discRoutines.discCornersClipped(x0, x1, y0, y1, colour, (uint32_t)m, visibility);
+            if (m) d.discCornersClipped(x0, x1, y0, y1, colour, (uint32_t)m, visibility);
             return;
         }
-        WalkOctantClipped(cx, cy, n, r2, colour);
+        WalkOctantClipped(d, cx, cy, n, r2, colour);
     }
+}
+
+void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
+    DrawDiscWith(discRoutines, cx, cy, r, colour, mode);
+}
+
+void DrawDisc(DiscRoutines& set, int32_t cx, int32_t cy, float r, Argb colour, int32_t mode) {
+    DrawDiscWith(set, cx, cy, r, colour, mode);
 }

@@ -3,10 +3,6 @@
 #include <stdint.h>
 #include "canvas/color.h"
 
-void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode);
-void SelectDiscRoutines(int32_t mode);
-int32_t DiscCornerCoverage(float r2);
-
 // The seven routines of one mode, and the plain cross cut to the row clip.
 // The plain forms need everything they touch inside the viewport and the row
 // clip; the clipped forms take the disc's visibility code (bit 0: x0, 1: x1,
@@ -40,4 +36,9 @@ struct DiscRoutines {
     DiscCrossClippedRoutine discCrossRowClipped = nullptr;
 };
 
-extern DiscRoutines discRoutines;
+// Draws with the set of the drawing thread (installed for `mode` first).
+void DrawDisc(int32_t cx, int32_t cy, float r, Argb colour, int32_t mode);
+// The same with a set of the caller's, for another thread.
+void DrawDisc(DiscRoutines& set, int32_t cx, int32_t cy, float r, Argb colour, int32_t mode);
+// Installs the set of `mode` in `set`, unless it holds that mode's already.
+void SelectDiscRoutines(DiscRoutines& set, int32_t mode);

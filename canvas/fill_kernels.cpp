@@ -19,8 +19,7 @@ struct Fixed {
     __m128i Group(__m128i d) const { return BLEND(d, s); }
 };
 
-// BlendAlpha in its other form, (d·(256 − a) + s·a) / 256, which leaves one
-// product per lane; every term and the sum stay within 16 bits unsigned.
+// BlendAlpha through the prepared form of the weighting rule.
 struct FixedAlpha {
     __m128i inverse, weighted;
     explicit FixedAlpha(Argb c) {
@@ -29,9 +28,7 @@ struct FixedAlpha {
         inverse = _mm_sub_epi16(_mm_set1_epi16(256), a);
         weighted = _mm_mullo_epi16(s, a);
     }
-    __m128i Lanes(__m128i d) const {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, inverse), weighted), 8);
-    }
+    __m128i Lanes(__m128i d) const { return WeighLanesPrepared(d, inverse, weighted); }
     __m128i Group(__m128i d) const {
         __m128i zero = _mm_setzero_si128();
         return _mm_packus_epi16(Lanes(_mm_unpacklo_epi8(d, zero)), Lanes(_mm_unpackhi_epi8(d, zero)));
@@ -44,7 +41,8 @@ struct FixedMul {
     explicit FixedMul(Argb c) : s(_mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128())) {}
     __m128i Group(__m128i d) const {
         __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(MulLanes(_mm_unpacklo_epi8(d, zero), s), MulLanes(_mm_unpackhi_epi8(d, zero), s));
+        return _mm_packus_epi16(MultiplyLanes(_mm_unpacklo_epi8(d, zero), s),
+                                MultiplyLanes(_mm_unpackhi_epi8(d, zero), s));
     }
 };
 

@@ -1,31 +1,9 @@
 // FillRectangle and BlitPixels: clip to the viewport and the row clip once,
-// pick the mode's kernel once from one table, and let the kernel run the rows.
+// pick the mode's kernel once from the blend-mode table, and let the kernel run the rows.
 #include "canvas/rect_draw.h"
 #include <stddef.h>
 #include "canvas/canvas.h"
-#include "canvas/rect_kernels.h"
-
-struct RectKernels {
-    FillKernel fill;
-    ColumnKernel column;
-    BlitKernel blit;
-};
-
-// Indexed by blend mode; entry 0 serves every mode outside 1..10. The blits
-// have no screen mode and copy instead.
-static const RectKernels RECT_KERNELS[11] = {
-    {FillKernelCopy, ColumnKernelCopy, BlitKernelCopy},
-    {FillKernelCopy, ColumnKernelCopy, BlitKernelCopy},        // BLEND_COPY
-    {FillKernelAlpha, ColumnKernelAlpha, BlitKernelAlpha},     // BLEND_ALPHA
-    {FillKernelAdd, ColumnKernelAdd, BlitKernelAdd},           // BLEND_ADD
-    {FillKernelSub, ColumnKernelSub, BlitKernelSub},           // BLEND_SUB
-    {FillKernelMul, ColumnKernelMul, BlitKernelMul},           // BLEND_MUL
-    {FillKernelAvg, ColumnKernelAvg, BlitKernelAvg},           // BLEND_AVG
-    {FillKernelAvgSrc, ColumnKernelAvgSrc, BlitKernelAvgSrc},  // BLEND_AVG_SRC
-    {FillKernelAvgDst, ColumnKernelAvgDst, BlitKernelAvgDst},  // BLEND_AVG_DST
-    {FillKernelMax, ColumnKernelMax, BlitKernelMax},           // BLEND_MAX
-    {FillKernelScreen, ColumnKernelScreen, BlitKernelCopy},    // BLEND_SCREEN
-};
+#include "canvas/blend_routines.h"
 
 // The first row from `from` on (at most bottom + 1) that the row clip's marks
 // leave, and in *to the last of the rows after it that they leave too; all
@@ -43,10 +21,6 @@ static int32_t NextClipRows(int32_t from, int32_t bottom, int32_t* to) {
     return from;
 }
 
-static const RectKernels& KernelsFor(int32_t mode) {
-    return RECT_KERNELS[mode >= BLEND_COPY && mode <= BLEND_SCREEN ? mode : 0];
-}
-
 void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
     if (!canvas.pixels || !canvas.viewFirstPixel) return;  // no back buffer, or an empty viewport
     int32_t left = rect.left < 0 ? 0 : rect.left;
@@ -55,7 +29,7 @@ void FillRectangle(ViewRect rect, Argb color, int32_t mode) {
     int32_t bottom = rect.bottom > canvas.clipBottom ? canvas.clipBottom : rect.bottom;
     if (left > right || top > bottom) return;
     int32_t width = right - left + 1;
-    const RectKernels& kernels = KernelsFor(mode);
+    const BlendRoutines& kernels = BlendRoutinesFor(mode);
     int32_t up = -canvas.rowStride;
     for (int32_t from = top, to; (from = NextClipRows(from, bottom, &to)) <= bottom; from = to + 1) {
         // The rows run upwards in memory, from the bottom one, which lies
@@ -91,7 +65,7 @@ void BlitPixels(ViewRect rect, const Argb* src, int32_t mode, int32_t srcPitch) 
     // Rows top first, in the source's order; the kernel prefetches the next
     // rows of both (walking the canvas upwards instead, with the source
     // backwards, measured no faster).
-    const BlitKernel blit = KernelsFor(mode).blit;
+    const BlitKernel blit = BlendRoutinesFor(mode).blit;
     for (int32_t from = (int32_t)top, to; (from = NextClipRows(from, (int32_t)bottom, &to)) <= bottom; from = to + 1) {
         const Argb* firstSrc = src + (ptrdiff_t)((skipY + from - top) * pitch + skipX);
         int32_t rows = to - from + 1;

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #include <stdint.h>
 #include "canvas/coverage.h"
+#include "canvas/lane_rules.h"
 
 // Longest run done with unaligned groups; anything longer still has at least
 // 16 pixels left after the two alignment steps.
@@ -87,20 +88,10 @@ void RunKernelAdd(Argb* first, Argb colour, int32_t count) { ByteRun<OpAdd>(firs
 void RunKernelSub(Argb* first, Argb colour, int32_t count) { ByteRun<OpSub>(first, colour, count); }
 
 // Widened kernels: d is two pixels as eight 16-bit lanes, k the prepared colour
-// lanes (and w the alpha lanes for the alpha rule).
-static inline __m128i LanesMul(__m128i d, __m128i k, __m128i) {
-    return _mm_srli_epi16(_mm_mullo_epi16(d, k), 8);
-}
-// 255 - (255 - d)(255 - s)/256; k holds 255 - s. 255 - d is d XOR 255 in a lane.
-static inline __m128i LanesScreen(__m128i d, __m128i k, __m128i) {
-    const __m128i ff = _mm_set1_epi16(255);
-    return _mm_xor_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_xor_si128(d, ff), k), 8), ff);
-}
-// (256d + (s - d)a)/256 in wrapping 16-bit arithmetic: the true value lies in
-// 0..65280, so the logical shift recovers it exactly.
-static inline __m128i LanesAlpha(__m128i d, __m128i s, __m128i a) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(s, d), a)), 8);
-}
+// lanes (the inverted colour for screen), a the alpha lanes for the alpha rule.
+static inline __m128i LanesMul(__m128i d, __m128i k, __m128i) { return MultiplyLanes(d, k); }
+static inline __m128i LanesScreen(__m128i d, __m128i k, __m128i) { return ScreenLanes(d, k); }
+static inline __m128i LanesAlpha(__m128i d, __m128i s, __m128i a) { return WeighLanes(d, s, a); }
 
 typedef __m128i (*LaneOp)(__m128i d, __m128i k, __m128i a);
 

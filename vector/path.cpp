@@ -18,25 +18,11 @@
 #include "canvas/coverage.h"
 #include "vector/rasterizer.h"
 
-struct PathPoint {
-    float x, y;
-};
-
-struct SubpathBuffer {
-    PathPoint* points = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-    float minX = 100000.0f, minY = 100000.0f, maxX = -100000.0f, maxY = -100000.0f;
-    int32_t pending = 0;
-    int32_t invalid = 0;  // a point was not finite or could not be stored
-};
-
-static SubpathBuffer subpath;
+PathFiller pathFiller = {&rasterizer, &coverageWriters};
 
 static const uint32_t POINT_GRANULARITY = 4096;
 
-static void AppendPoint(float x, float y) {
-    SubpathBuffer& s = subpath;
+static void AppendPoint(PathFiller& s, float x, float y) {
     if (s.count == s.capacity) {
         unsigned needed = (unsigned)(s.count + 1) * (unsigned)sizeof(PathPoint);
         PathPoint* grown = (PathPoint*)GrowBuffer(s.points, needed, POINT_GRANULARITY,
@@ -59,12 +45,12 @@ static void AppendPoint(float x, float y) {
     s.count++;
 }
 
-void PathMoveTo(float x, float y) {
-    FlushSubpath();
-    AppendPoint(x, y);
+void PathMoveTo(PathFiller& f, float x, float y) {
+    FlushSubpath(f);
+    AppendPoint(f, x, y);
 }
 
-void PathLineTo(float x, float y) { AppendPoint(x, y); }
+void PathLineTo(PathFiller& f, float x, float y) { AppendPoint(f, x, y); }
 
 static inline int32_t FixedFromFloat(float v) { return (int32_t)((v + 0.5f) * 256.0f); }
 
@@ -88,7 +74,7 @@ static void AddCrossing(double a, double b, double limit, double* t, int* n) {
 
 // One edge of a subpath that leaves the safe square: split where it crosses a
 // border line, every piece's end pressed onto the square.
-static void AddClippedEdge(PathPoint from, PathPoint to) {
+static void AddClippedEdge(PolygonRasterizer& r, PathPoint from, PathPoint to) {
     double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     double t[4];
     int n = 0;
@@ -99,13 +85,13 @@ static void AddClippedEdge(PathPoint from, PathPoint to) {
     for (int i = 0; i < n; i++) {
         double x = Clamp(x0 + (x1 - x0) * t[i]);
         double y = Clamp(y0 + (y1 - y0) * t[i]);
-        AddEdgeTo((int32_t)((x + 0.5) * 256.0), (int32_t)((y + 0.5) * 256.0));
+        AddEdgeTo(r, (int32_t)((x + 0.5) * 256.0), (int32_t)((y + 0.5) * 256.0));
     }
-    AddEdgeTo(FixedFromFloat((float)Clamp(x1)), FixedFromFloat((float)Clamp(y1)));
+    AddEdgeTo(r, FixedFromFloat((float)Clamp(x1)), FixedFromFloat((float)Clamp(y1)));
 }
 
-void FlushSubpath() {
-    SubpathBuffer& s = subpath;
+void FlushSubpath(PathFiller& s) {
+    PolygonRasterizer& r = *s.raster;
     // Rows run from y - 0.5 to y + 0.5: a subpath wholly above or below the
     // rows that may change draws nothing.
     int discard = s.count < 2 || s.invalid || s.maxX < -0.5f || s.minX > canvas.viewEdgeX ||
@@ -115,13 +101,14 @@ void FlushSubpath() {
         if (s.minX >= -PATH_EXACT_RANGE && s.maxX <= PATH_EXACT_RANGE && s.minY >= -PATH_EXACT_RANGE && s.maxY <= PATH_EXACT_RANGE) {
             // Each further point: skipped when it repeats the current one,
             // otherwise an edge to it.
-            BeginSubpath(FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
-            for (int32_t i = 1; i < s.count; i++) AddEdgeTo(FixedFromFloat(p[i].x), FixedFromFloat(p[i].y));
+            BeginSubpath(r, FixedFromFloat(p[0].x), FixedFromFloat(p[0].y));
+            for (int32_t i = 1; i < s.count; i++)
+                AddEdgeTo(r, FixedFromFloat(p[i].x), FixedFromFloat(p[i].y));
         } else {
             // The closing edge is clipped here too, so it ends on the start.
-            BeginSubpath(FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
-            for (int32_t i = 1; i < s.count; i++) AddClippedEdge(p[i - 1], p[i]);
-            AddClippedEdge(p[s.count - 1], p[0]);
+            BeginSubpath(r, FixedFromFloat((float)Clamp(p[0].x)), FixedFromFloat((float)Clamp(p[0].y)));
+            for (int32_t i = 1; i < s.count; i++) AddClippedEdge(r, p[i - 1], p[i]);
+            AddClippedEdge(r, p[s.count - 1], p[0]);
         }
         s.pending = 1;
     }
@@ -131,19 +118,25 @@ void FlushSubpath() {
     s.maxX = s.maxY = -100000.0f;
 }
 
-void PathFill(Argb colour, int mode) {
-    FlushSubpath();
-    if (subpath.pending) {
-        SelectCoverageWriters(mode & 15);
-        SweepCells(colour);
+void PathFill(PathFiller& f, Argb colour, int mode) {
+    FlushSubpath(f);
+    if (f.pending) {
+        SelectCoverageWriters(*f.writers, mode & 15);
+        SweepCells(*f.raster, colour, *f.writers);
     }
-    subpath.pending = 0;
+    f.pending = 0;
 }
 
-void FreePathBuffers() {
-    free(subpath.points);
-    subpath.points = nullptr;
-    subpath.count = 0;
-    subpath.capacity = 0;
-    FreeRasterizerBuffers();
+void FreePathBuffers(PathFiller& f) {
+    free(f.points);
+    f.points = nullptr;
+    f.count = 0;
+    f.capacity = 0;
+    FreeRasterizerBuffers(*f.raster);
 }
+
+void PathMoveTo(float x, float y) { PathMoveTo(pathFiller, x, y); }
+void PathLineTo(float x, float y) { PathLineTo(pathFiller, x, y); }
+void PathFill(Argb colour, int mode) { PathFill(pathFiller, colour, mode); }
+void FlushSubpath() { FlushSubpath(pathFiller); }
+void FreePathBuffers() { FreePathBuffers(pathFiller); }

@@ -10,24 +10,15 @@
 // All arithmetic after the fixed-point conversion is integer; cells live in
 // reused blocks of 4096 and every array stays at its high-water mark.
 #include "vector/rasterizer.h"
+#include "vector/rasterizer_internal.h"
 #include <string.h>
 #include "canvas/canvas.h"
 #include "base/memory.h"
 #include "canvas/coverage.h"
-
-// The edge walk's working set, copied out of the record for the length of one
-// edge so that it stays in registers: the current cell, the slot the next
-// stored cell goes to and the count of stored cells. Kept in the record, the
-// current cell's fields were stored in pieces and read back at once, and that
-// wide read waited for every piece to reach the cache.
-struct EdgeWalk {
-    Cell current;
-    Cell* next;
-    uint32_t count;
-};
+#include "canvas/span_rules.h"
 
 // The edge walk, in the order a fill runs it (below).
-static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 PolygonRasterizer rasterizer;
 
@@ -50,14 +41,8 @@ static inline int32_t FloorDivide(int32_t value, int32_t divisor, int32_t* remai
     return quotient;
 }
 
-static inline void UpdateColumnBounds(int32_t column) {
-    if (column < rasterizer.minColumn) rasterizer.minColumn = column;
-    if (column > rasterizer.maxColumn) rasterizer.maxColumn = column + 1;
-}
-
 // The block table grows by 512 entries, keeping the blocks it lists.
-static int GrowBlockTable() {
-    PolygonRasterizer& r = rasterizer;
+static int GrowBlockTable(PolygonRasterizer& r) {
     uint32_t capacity = r.blockTableCapacity + BLOCK_TABLE_STEP;
     Cell** table = (Cell**)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell*), 0);
     if (!table) return 0;
@@ -71,11 +56,10 @@ static int GrowBlockTable() {
 // Makes the next block current; past 1024 blocks the cell is dropped (0). A
 // block that cannot be had marks the polygon as lost (the allocator has
 // reported it).
-static int TakeBlock() {
-    PolygonRasterizer& r = rasterizer;
+static int TakeBlock(PolygonRasterizer& r) {
     if (r.blocksInUse == MAX_CELL_BLOCKS || r.outOfMemory) return 0;
     if (r.blocksInUse == r.blocksAllocated) {
-        if (r.blocksAllocated == r.blockTableCapacity && !GrowBlockTable()) {
+        if (r.blocksAllocated == r.blockTableCapacity && !GrowBlockTable(r)) {
             r.outOfMemory = 1;
             return 0;
         }
@@ -87,19 +71,8 @@ static int TakeBlock() {
         r.blockTable[r.blocksAllocated++] = block;
     }
     r.nextCell = r.blockTable[r.blocksInUse++];
+    r.blockEnd = r.nextCell + CELLS_PER_BLOCK;
     return 1;
-}
-
-static inline EdgeWalk WalkFromRecord() {
-    const PolygonRasterizer& r = rasterizer;
-    return {r.current, r.nextCell, r.cellCount};
-}
-
-static inline void WalkToRecord(const EdgeWalk& w) {
-    PolygonRasterizer& r = rasterizer;
-    r.current = w.current;
-    r.nextCell = w.next;
-    r.cellCount = w.count;
 }
 
 static inline int32_t CellKey(int32_t column, int32_t row) {
@@ -108,79 +81,66 @@ static inline int32_t CellKey(int32_t column, int32_t row) {
 
 // Stores a cell unless it adds nothing, inline at every cell change; a new
 // block only every 4096 cells. The current cell goes here when the walk
-// leaves it; so do the cells an edge is done with as soon as it begins: within
-// one row or one column its inner pixels each take a single piece, stored in
-// one go, and the walk goes on with a fresh cell after them.
-static inline void StoreCell(EdgeWalk& w, int32_t column, int32_t row, int32_t cover, int32_t area) {
+// leaves it; so do the inner pixels of an edge's stretch within one row or
+// one column, each crossed by a single piece and stored at once, after which
+// the walk goes on with a fresh current cell.
+static inline void StoreCell(PolygonRasterizer& r, int32_t column, int32_t row, int32_t cover, int32_t area) {
     if (cover == 0 && area == 0) return;
-    if ((w.count & (CELLS_PER_BLOCK - 1)) == 0) {
-        if (!TakeBlock()) return;
-        w.next = rasterizer.nextCell;
-    }
-    Cell* cell = w.next++;
+    if (r.nextCell == r.blockEnd && !TakeBlock(r)) return;
+    Cell* cell = r.nextCell++;
     cell->column = (int16_t)column;
     cell->row = (int16_t)row;
     cell->key = CellKey(column, row);
     cell->cover = cover;
     cell->area = area;
-    w.count++;
 }
 
-static inline void StartFreshCell(EdgeWalk& w, int32_t column, int32_t row) {
-    w.current = {(int16_t)column, (int16_t)row, CellKey(column, row), 0, 0};
+static inline void StartFreshCell(PolygonRasterizer& r, int32_t column, int32_t row) {
+    r.current = {(int16_t)column, (int16_t)row, CellKey(column, row), 0, 0};
 }
 
-// SetCurrentCell, inline in the edge walks, which call it at every pixel.
-static inline void MoveToCell(EdgeWalk& w, int32_t column, int32_t row) {
-    Cell& current = w.current;
+// The walk enters pixel (column, row): the current cell is stored when that
+// is another pixel's. Inline in the edge walks, which call it at every pixel.
+static inline void MoveToCell(PolygonRasterizer& r, int32_t column, int32_t row) {
+    const Cell& current = r.current;
     if (CellKey(column, row) == current.key) return;
-    StoreCell(w, current.column, current.row, current.cover, current.area);
-    StartFreshCell(w, column, row);
+    StoreCell(r, current.column, current.row, current.cover, current.area);
+    StartFreshCell(r, column, row);
 }
 
 
-void BeginSubpath(int32_t x, int32_t y) {
-    PolygonRasterizer& r = rasterizer;
+void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y) {
     if (!r.accumulating) {
         r.cellCount = 0;
         r.blocksInUse = 0;
-        r.current = {32767, 32767, 0x7fff7fff, 0, 0};
+        r.nextCell = r.blockEnd = nullptr;
+        r.current = NO_CELL;
         r.subpathOpen = 0;
         r.accumulating = 1;
         r.outOfMemory = 0;
-        r.minColumn = 2147483647;
-        r.maxColumn = -2147483647;
     }
-    if (r.subpathOpen) AddEdgeTo(r.startX, r.startY);
-    if ((y >> 8) <= canvas.viewMaxY) {
-        EdgeWalk w = WalkFromRecord();
-        MoveToCell(w, x >> 8, y >> 8);
-        WalkToRecord(w);
-    }
-    UpdateColumnBounds(x >> 8);
+    if (r.subpathOpen) AddEdgeTo(r, r.startX, r.startY);
+    if ((y >> 8) <= canvas.viewMaxY) MoveToCell(r, x >> 8, y >> 8);
     r.currentX = r.startX = x;
     r.currentY = r.startY = y;
 }
 
-void AddEdgeTo(int32_t x, int32_t y) {
-    PolygonRasterizer& r = rasterizer;
+void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y) {
     if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
-    UpdateColumnBounds(x >> 8);
-    EdgeWalk w = WalkFromRecord();
-    RenderEdge(w, r.currentX, r.currentY, x, y);
-    WalkToRecord(w);
+    RenderEdge(r, r.currentX, r.currentY, x, y);
     r.subpathOpen = 1;
     r.currentX = x;
     r.currentY = y;
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-static inline void RenderRowSegment(EdgeWalk& w, int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    Cell& cell = w.current;
+static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x1, int32_t y1, int32_t x2,
+                                    int32_t y2) {
+    Cell& cell = r.current;
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
     if (y1 == y2) {
-        MoveToCell(w, c2, row);
+        MoveToCell(r, c2, row);
         return;
     }
     int32_t dy = y2 - y1;
@@ -204,7 +164,7 @@ static inline void RenderRowSegment(EdgeWalk& w, int32_t row, int32_t x1, int32_
     int32_t delta = FloorDivide(p, dx, &mod);
     AddToCell(cell, delta, (fx1 + first) * delta);
     c1 += step;
-    MoveToCell(w, c1, row);
+    MoveToCell(r, c1, row);
     y1 += delta;
     if (c1 != c2) {
         int32_t rem;
@@ -217,17 +177,67 @@ static inline void RenderRowSegment(EdgeWalk& w, int32_t row, int32_t x1, int32_
                 mod -= dx;
                 delta++;
             }
-            StoreCell(w, c1, row, delta, 256 * delta);
+            StoreCell(r, c1, row, delta, 256 * delta);
             y1 += delta;
             c1 += step;
         }
-        StartFreshCell(w, c1, row);
+        StartFreshCell(r, c1, row);
     }
     AddToCell(cell, y2 - y1, (fx2 + 256 - first) * (y2 - y1));
 }
 
-static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    Cell& cell = w.current;
+// Floor division in 64 bits by a positive divisor.
+static inline int64_t FloorDivide64(int64_t value, int64_t divisor) {
+    int64_t quotient = value / divisor;
+    return quotient - (value % divisor < 0);
+}
+
+// An edge (already cut to the rows -1 .. viewHeight) that only partly lies in
+// the record's rows: each of its rows there is walked as the whole walk below
+// walks it. The whole walk finds the crossing of the line y = 256k by adding
+// 256 dx / dy row by row with its remainder, that is x1 + floor(|256k - y1| dx
+// / |dy|), which is computed here straight away for each row in the range.
+// Where the whole walk moves into a row outside the range, so does this one
+// (to a cell that then gets nothing): cells of one pixel that the whole walk
+// keeps apart stay apart, since a stored pair that cancels still splits the
+// sweep's runs.
+static void RenderEdgeInRows(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t row1 = y1 >> 8, row2 = y2 >> 8;
+    const int32_t step = row2 >= row1 ? 1 : -1;
+    const int64_t dx = (int64_t)x2 - x1, dy = y2 > y1 ? (int64_t)y2 - y1 : (int64_t)y1 - y2;
+    auto crossing = [&](int32_t k) {
+        int64_t distance = (int64_t)k * 256 - y1;
+        return (int32_t)(x1 + FloorDivide64((distance < 0 ? -distance : distance) * dx, dy));
+    };
+    int32_t from = row1, to = row2;  // the rows walked, in walk order
+    if (step > 0) {
+        if (from < r.firstRow) from = r.firstRow;
+        if (to > r.lastRow) to = r.lastRow;
+    } else {
+        if (from > r.lastRow) from = r.lastRow;
+        if (to < r.firstRow) to = r.firstRow;
+    }
+    for (int32_t k = from; k != to + step; k += step) {
+        // Entering row k through its top (walking down) or its bottom (up).
+        int32_t xIn = x1, yIn = y1 & 255;
+        if (k != row1) {
+            xIn = crossing(step > 0 ? k : k + 1);
+            yIn = step > 0 ? 0 : 256;
+            if (k == from) MoveToCell(r, xIn >> 8, k - step);
+            MoveToCell(r, xIn >> 8, k);
+        }
+        int32_t xOut = x2, yOut = y2 & 255;
+        if (k != row2) {
+            xOut = crossing(step > 0 ? k + 1 : k);
+            yOut = step > 0 ? 256 : 0;
+        }
+        RenderRowSegment(r, k, xIn, yIn, xOut, yOut);
+        if (k == to && k != row2) MoveToCell(r, xOut >> 8, k + step);
+    }
+}
+
+static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    Cell& cell = r.current;
     int32_t h = canvas.viewHeight * 256;
 
     // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
@@ -251,10 +261,18 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
     }
 
     int32_t row1 = y1 >> 8, row2 = y2 >> 8;
+    int32_t top = ya >> 8, bottom = yb >> 8;
+    if (top < r.firstRow || bottom > r.lastRow) {
+        if (bottom >= r.firstRow && top <= r.lastRow)
+            RenderEdgeInRows(r, x1, y1, x2, y2);
+        else
+            MoveToCell(r, x2 >> 8, row2);  // where the whole walk ends, outside the rows
+        return;
+    }
     int32_t fy1 = y1 & 255, fy2 = y2 & 255;
     int32_t dx = x2 - x1, dy = y2 - y1;
     if (row1 == row2) {
-        RenderRowSegment(w, row1, x1, fy1, x2, fy2);
+        RenderRowSegment(r, row1, x1, fy1, x2, fy2);
         return;
     }
 
@@ -272,14 +290,14 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
         }
         AddToCell(cell, first - fy1, twoFx * (first - fy1));
         row1 += step;
-        MoveToCell(w, column, row1);
+        MoveToCell(r, column, row1);
         int32_t fullCover = 2 * first - 256;
         if (row1 != row2) {
             while (row1 != row2) {
-                StoreCell(w, column, row1, fullCover, twoFx * fullCover);
+                StoreCell(r, column, row1, fullCover, twoFx * fullCover);
                 row1 += step;
             }
-            StartFreshCell(w, column, row1);
+            StartFreshCell(r, column, row1);
         }
         AddToCell(cell, fy2 - 256 + first, twoFx * (fy2 - 256 + first));
         return;
@@ -300,9 +318,9 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
     int32_t mod;
     int32_t delta = FloorDivide(p, dy, &mod);
     int32_t xFrom = x1 + delta;
-    RenderRowSegment(w, row1, x1, fy1, xFrom, first);
+    RenderRowSegment(r, row1, x1, fy1, xFrom, first);
     row1 += step;
-    MoveToCell(w, xFrom >> 8, row1);
+    MoveToCell(r, xFrom >> 8, row1);
     if (row1 != row2) {
         int32_t rem;
         int32_t lift = FloorDivide(256 * dx, dy, &rem);
@@ -315,13 +333,13 @@ static inline void RenderEdge(EdgeWalk& w, int32_t x1, int32_t y1, int32_t x2, i
                 delta++;
             }
             int32_t xTo = xFrom + delta;
-            RenderRowSegment(w, row1, xFrom, 256 - first, xTo, first);
+            RenderRowSegment(r, row1, xFrom, 256 - first, xTo, first);
             row1 += step;
             xFrom = xTo;
-            MoveToCell(w, xTo >> 8, row1);
+            MoveToCell(r, xTo >> 8, row1);
         }
     }
-    RenderRowSegment(w, row1, xFrom, 256 - first, x2, fy2);
+    RenderRowSegment(r, row1, xFrom, 256 - first, x2, fy2);
 }
 
 // For a bucket far out of order: a quicksort without recursion. Ranges of more
@@ -411,27 +429,29 @@ static void SortBucket(Cell* a, uint32_t n) {
 // Key order is biased-key order, and a bucket is the biased key's high half:
 // a row's cells from column 0 up, and the next row's cells left of column 0.
 // FinishCells counts the cells per bucket, places each cell in its bucket and
-// sorts only within buckets; the table is all zero between fills.
-static uint32_t bucketCounts[65536];
-
+// sorts only within buckets.
 static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
-// Consecutive cells mostly share a bucket: the bucket at hand is counted and
-// filled in registers, its table entry written only when the bucket changes.
 // The stored cells in block b (all blocks but the last are full).
-static inline uint32_t CellsInBlock(uint32_t b) {
-    uint32_t left = rasterizer.cellCount - b * CELLS_PER_BLOCK;
+static inline uint32_t CellsInBlock(uint32_t cellCount, uint32_t b) {
+    uint32_t left = cellCount - b * CELLS_PER_BLOCK;
     return left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
 }
 
-static void CountCellsPerBucket(uint32_t* low, uint32_t* high) {
-    const PolygonRasterizer& r = rasterizer;
-    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16, run = 0;
+// Consecutive cells mostly share a bucket: the bucket at hand is counted in a
+// register, its table entry written only when the bucket changes. (The
+// record's fields are read into locals first: the table lies in the record,
+// so each store to it could otherwise change them.)
+static void CountCellsPerBucket(PolygonRasterizer& r, uint32_t* low, uint32_t* high) {
+    uint32_t* const bucketCounts = r.bucketCounts;
+    Cell* const* const blocks = r.blockTable;
+    const uint32_t cellCount = r.cellCount;
+    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16, run = 0;
     *low = 65535;
     *high = 0;
-    for (uint32_t b = 0; b * CELLS_PER_BLOCK < r.cellCount; b++) {
-        const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0, n = CellsInBlock(b); i < n; i++) {
+    for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
+        const Cell* block = blocks[b];
+        for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
             uint32_t next = BiasedKey(block[i].key) >> 16;
             if (next != bucket) {
                 bucketCounts[bucket] += run;
@@ -450,13 +470,15 @@ static void CountCellsPerBucket(uint32_t* low, uint32_t* high) {
 
 // With each bucket's start in the table, copies every cell to the end of its
 // bucket; the table then holds each bucket's end.
-static void PlaceCellsInBuckets(Cell* sorted) {
-    const PolygonRasterizer& r = rasterizer;
-    uint32_t bucket = BiasedKey(r.blockTable[0][0].key) >> 16;
+static void PlaceCellsInBuckets(PolygonRasterizer& r, Cell* sorted) {
+    uint32_t* const bucketCounts = r.bucketCounts;
+    Cell* const* const blocks = r.blockTable;
+    const uint32_t cellCount = r.cellCount;
+    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16;
     uint32_t place = bucketCounts[bucket];
-    for (uint32_t b = 0; b * CELLS_PER_BLOCK < r.cellCount; b++) {
-        const Cell* block = r.blockTable[b];
-        for (uint32_t i = 0, n = CellsInBlock(b); i < n; i++) {
+    for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
+        const Cell* block = blocks[b];
+        for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
             uint32_t next = BiasedKey(block[i].key) >> 16;
             if (next != bucket) {
                 bucketCounts[bucket] = place;
@@ -469,16 +491,17 @@ static void PlaceCellsInBuckets(Cell* sorted) {
     bucketCounts[bucket] = place;
 }
 
-const Cell* FinishCells() {
-    PolygonRasterizer& r = rasterizer;
+const Cell* FinishCells(PolygonRasterizer& r) {
     if (r.subpathOpen) {
-        AddEdgeTo(r.startX, r.startY);
+        AddEdgeTo(r, r.startX, r.startY);
         r.subpathOpen = 0;
     }
     if (!r.accumulating) return r.cellCount && !r.outOfMemory ? r.sortedCells : nullptr;
-    EdgeWalk w = WalkFromRecord();
-    StoreCell(w, r.current.column, r.current.row, r.current.cover, r.current.area);
-    WalkToRecord(w);
+    const Cell& last = r.current;
+    StoreCell(r, last.column, last.row, last.cover, last.area);
+    r.cellCount = r.blocksInUse ? (r.blocksInUse - 1) * CELLS_PER_BLOCK +
+                                      (uint32_t)(r.nextCell - r.blockTable[r.blocksInUse - 1])
+                                : 0;
     r.accumulating = 0;
     if (r.cellCount == 0 || r.outOfMemory) return nullptr;
     if (r.sortedCapacity < r.cellCount + 1) {
@@ -496,15 +519,16 @@ const Cell* FinishCells() {
     // follow one another in key order, so only each bucket's own cells need
     // sorting, and those are few and mostly in order already.
     Cell* sorted = r.sortedCells;
+    uint32_t* bucketCounts = r.bucketCounts;
     uint32_t low, high;
-    CountCellsPerBucket(&low, &high);
+    CountCellsPerBucket(r, &low, &high);
     uint32_t position = 0;
     for (uint32_t b = low; b <= high; b++) {
         uint32_t n = bucketCounts[b];
         bucketCounts[b] = position;
         position += n;
     }
-    PlaceCellsInBuckets(sorted);
+    PlaceCellsInBuckets(r, sorted);
     uint32_t start = 0;
     for (uint32_t b = low; b <= high; b++) {
         uint32_t end = bucketCounts[b];
@@ -531,50 +555,58 @@ static inline uint32_t FoldCoverage(uint32_t a) {
 // once, left to right, by the writer its run or lone pixel calls for.
 struct RowWriter {
     Argb* line;         // the row's first pixel; null for a row outside the viewport or the row clip
-    int32_t rowY;
+    int32_t rowY;       // NO_ROW before the first cell
     int32_t spanStart;  // the open span's first column
     int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
     Argb colour;
     CoverageRunWriter runWriter;
     CoverageSpanWriter spanWriter;
+    uint8_t* spanCoverage;  // the open span's coverage bytes, in the record
 };
 
 static const int32_t NO_SPAN = -2147483647 - 1;
+static const int32_t NO_ROW = 32767;  // no cell's row
 
-// The open span's coverage bytes.
-static uint8_t spanCoverage[MAX_RUN_LENGTH];
-
+// COPY_SPANS: the span writer is SpanWriterCopy, whose rule is drawn inline.
+template <bool COPY_SPANS>
 static inline void CloseSpan(RowWriter& row) {
     if (row.spanEnd == NO_SPAN) return;
-    row.spanWriter(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, spanCoverage);
+    if (COPY_SPANS)
+        SpanRun<SpanCopy>(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, row.spanCoverage,
+                          _mm_setzero_si128());
+    else
+        row.spanWriter(row.line + row.spanStart, row.colour, row.spanEnd - row.spanStart, row.spanCoverage);
     row.spanEnd = NO_SPAN;
 }
 
+template <bool COPY_SPANS>
 static inline void EnterRow(RowWriter& row, int32_t y) {
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     row.rowY = y;
     row.line = RowInClip(y) ? (Argb*)canvas.rowTable[y] : nullptr;
 }
 
-// A lone pixel of a visible row, most pixels the sweep draws by far: it joins
-// the span that ends just left of it, up to 4095 pixels.
+// A lone pixel of a visible row (along a wave most cells are): it joins the
+// span that ends just left of it, up to MAX_RUN_LENGTH pixels.
+template <bool COPY_SPANS>
 static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
     if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
     if (x == row.spanEnd && x - row.spanStart < MAX_RUN_LENGTH) {
-        spanCoverage[x - row.spanStart] = (uint8_t)coverage;
+        row.spanCoverage[x - row.spanStart] = (uint8_t)coverage;
         row.spanEnd++;
         return;
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     row.spanStart = x;
     row.spanEnd = x + 1;
-    spanCoverage[0] = (uint8_t)coverage;
+    row.spanCoverage[0] = (uint8_t)coverage;
 }
 
 // A run of a visible row. Runs are cut to the viewport columns here and split
-// below 4096 pixels, so that a polygon of any width fits the run writer's
+// into pieces of at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run writer's
 // count; no piece is left one pixel long, since a single pixel takes the
 // pixel writer's rule. A run cut to one pixel is a lone pixel.
+template <bool COPY_SPANS>
 static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
     if (x > canvas.viewMaxX || last < 0) return;
@@ -582,10 +614,10 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     if (last > canvas.viewMaxX) last = canvas.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
-        AddPixel(row, x, coverage);
+        AddPixel<COPY_SPANS>(row, x, coverage);
         return;
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
     for (;;) {
         int32_t piece = n;
         if (piece > MAX_RUN_LENGTH) piece = n - MAX_RUN_LENGTH == 1 ? MAX_RUN_LENGTH - 1 : MAX_RUN_LENGTH;
@@ -596,12 +628,8 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     }
 }
 
-void SweepCells(Argb colour) {
-    PolygonRasterizer& r = rasterizer;
-    const Cell* cell = FinishCells();
-    if (!cell || !canvas.viewFirstPixel) return;
-    RowWriter row = {nullptr, 32767, 0, NO_SPAN, colour, coverageWriters.runWriter, coverageWriters.spanWriter};
-
+template <bool COPY_SPANS>
+static void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter& row) {
     // Covers of a closed polygon add up to zero along every row, so the sum
     // runs on from row to row without a reset. Cells of one key follow one
     // another. Rows outside the viewport are swept for their covers only.
@@ -615,22 +643,31 @@ void SweepCells(Argb colour) {
             area += (uint32_t)cell->area;
         }
         coverSum += cover;
-        if (y != row.rowY) EnterRow(row, y);
+        if (y != row.rowY) EnterRow<COPY_SPANS>(row, y);
         if (area != 0) {
             uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a && row.line) AddPixel(row, x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
             x++;
         }
         if (cell->column > x) {  // never past the last cell: the end's column is the least
             uint32_t a = FoldCoverage(coverSum);
-            if (a && row.line) AddRun(row, x, cell->column - x, (uint32_t)r.gamma[a]);
+            if (a && row.line) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
         }
     }
-    CloseSpan(row);
+    CloseSpan<COPY_SPANS>(row);
 }
 
-void FreeRasterizerBuffers() {
-    PolygonRasterizer& r = rasterizer;
+void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers) {
+    const Cell* cell = FinishCells(r);
+    if (!cell || !canvas.viewFirstPixel) return;
+    RowWriter row = {nullptr, NO_ROW, 0, NO_SPAN, colour, writers.runWriter, writers.spanWriter, r.spanCoverage};
+    if (writers.spanWriter == SpanWriterCopy)
+        SweepSortedCells<true>(r, cell, row);
+    else
+        SweepSortedCells<false>(r, cell, row);
+}
+
+void FreeRasterizerBuffers(PolygonRasterizer& r) {
     AlignedFree(r.sortedCells);
     r.sortedCells = nullptr;
     r.sortedCapacity = 0;
@@ -641,6 +678,6 @@ void FreeRasterizerBuffers() {
     r.blockTableCapacity = 0;
     r.blocksInUse = 0;
     r.cellCount = 0;
-    r.nextCell = nullptr;
+    r.nextCell = r.blockEnd = nullptr;
     r.accumulating = 0;  // the next subpath starts a fresh polygon
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
+#include "canvas/coverage.h"
 
 // One touched pixel: cover is the signed height of the edges crossing it,
 // area the sum of (fx1 + fx2) * (fy2 - fy1) over those pieces. Both are sums
@@ -26,24 +27,46 @@ const int32_t MAX_RUN_LENGTH = 4095;  // pixels per run or span handed to a writ
 // After the last sorted cell: no cell has its key (rows stay near the
 // viewport), and its column is below every cell's.
 const Cell SORTED_CELLS_END = {-32768, -32768, 0x7FFFFFFF, 0, 0};
+// The current cell before a polygon's first: its key is no cell's (rows stay
+// near the viewport), so the first move stores nothing and starts a cell.
+const Cell NO_CELL = {32767, 32767, 0x7FFF7FFF, 0, 0};
 
+// Everything one polygon fill works with, from the first edge to the last run:
+// the walk's current cell and stored cells, the sorted copy, the row buckets
+// and the open span of the sweep. Records share nothing but the canvas (its
+// geometry, row table and row clip only read), so threads may fill polygons at
+// once with a record each, into rows that no other thread writes. A record is
+// large (the bucket table): keep it static or on the heap.
 struct PolygonRasterizer {
-    int32_t minColumn = 2147483647, maxColumn = -2147483647;
-    uint32_t blocksAllocated = 0;
-    uint32_t blockTableCapacity = 0;
-    uint32_t blocksInUse = 0;
-    uint32_t cellCount = 0;
-    Cell** blockTable = nullptr;
+    // The edge walk: the cell it is in, and where the next stored cell goes
+    // (a new block is taken when that is the current block's end). No count:
+    // as a word beside the cells it would have to be read back after every
+    // stored cell.
+    Cell current = NO_CELL;
     Cell* nextCell = nullptr;
-    // Copies of the stored cells in key order, then SORTED_CELLS_END.
-    Cell* sortedCells = nullptr;
-    uint32_t sortedCapacity = 0;
-    Cell current = {32767, 32767, 0x7fff7fff, 0, 0};  // no cell yet
+    Cell* blockEnd = nullptr;
+    uint32_t cellCount = 0;  // the stored cells, once FinishCells has run
     int32_t currentX = 0, currentY = 0;
     int32_t startX = 0, startY = 0;
     int32_t subpathOpen = 0;
-    int32_t accumulating = 1;
-    int32_t outOfMemory = 0;  // an array could not grow: the polygon is skipped
+    int32_t accumulating = 1;  // 0 once FinishCells has run: the next subpath starts a new polygon
+    int32_t outOfMemory = 0;   // an array could not grow: the polygon is skipped
+    // The viewport rows this record fills, set between polygons (all rows
+    // unless narrowed): the walk stores no cell of another row, and the cells
+    // of these rows are exactly those of the whole polygon, so that workers
+    // each filling a stripe of rows draw the whole polygon's pixels. (Only a
+    // polygon of more than MAX_CELL_BLOCKS blocks of cells, whose excess is
+    // dropped, loses different cells.)
+    int32_t firstRow = -2147483647 - 1;
+    int32_t lastRow = 2147483647;
+    // The stored cells, in blocks of CELLS_PER_BLOCK kept from fill to fill.
+    uint32_t blocksAllocated = 0;
+    uint32_t blockTableCapacity = 0;
+    uint32_t blocksInUse = 0;
+    Cell** blockTable = nullptr;
+    // Copies of the stored cells in key order, then SORTED_CELLS_END.
+    Cell* sortedCells = nullptr;
+    uint32_t sortedCapacity = 0;
     // Coverage 0..255 through the gamma curve the fill draws with.
     CoverageGamma gamma = {
         0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7, 8, 8,
@@ -63,15 +86,18 @@ struct PolygonRasterizer {
         202, 204, 205, 207, 209, 210, 212, 214, 215, 217, 219, 220, 222, 224, 225, 227,
         229, 230, 232, 234, 236, 237, 239, 241, 242, 244, 246, 248, 249, 251, 253, 255,
     };
+    // Cells per row bucket while FinishCells runs; all zero between fills.
+    uint32_t bucketCounts[65536] = {};
+    // The coverage bytes of the sweep's open span.
+    uint8_t spanCoverage[MAX_RUN_LENGTH] = {};
 };
 
+// The record of the drawing thread, which the path builder fills with.
 extern PolygonRasterizer rasterizer;
 
-void BeginSubpath(int32_t x, int32_t y);
-void AddEdgeTo(int32_t x, int32_t y);
-// The cells in key order, ended by SORTED_CELLS_END; null when the polygon
-// holds no cells (or could not be stored).
-const Cell* FinishCells();
-void SweepCells(Argb colour);
-// Program exit: the sorted cells, every block, the block table.
-void FreeRasterizerBuffers();
+void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y);
+void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y);
+// Draws the polygon through the given writers and ends it.
+void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers);
+// The sorted cells, every block, the block table; the record stays usable.
+void FreeRasterizerBuffers(PolygonRasterizer& r);

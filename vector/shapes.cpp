@@ -2,6 +2,7 @@
 // corners, outlined as polygon arcs whose vertex count grows with the radius,
 // and images drawn as grids of discs, one per pixel.
 #include "vector/shapes.h"
+#include "vector/shapes_internal.h"
 #include <math.h>
 #include "canvas/canvas.h"
 #include "canvas/disc.h"

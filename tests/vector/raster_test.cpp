@@ -6,6 +6,9 @@
 #include <random>
 #include <set>
 #include <string.h>
+#include <math.h>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 #include "canvas/canvas.h"
@@ -17,6 +20,7 @@
 #include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/rasterizer.h"
+#include "vector/rasterizer_internal.h"
 
 static const Argb BACKGROUND = 0xFF102030u;
 static const Argb COLOUR = 0xFF80C0E0u;
@@ -229,9 +233,9 @@ TEST_F(PolygonFill, FinishCellsSortsEveryStoredCellByKey) {
     std::uniform_int_distribution<int> coord(-40 * 256, 90 * 256);
     auto fields = [](const Cell& c) { return std::make_tuple(c.key, c.column, c.row, c.cover, c.area); };
     for (int n : {1, 2, 9, 10, 11, 300, 5000}) {
-        BeginSubpath(coord(rng), coord(rng));
-        for (int i = 0; i < n; i++) AddEdgeTo(coord(rng), coord(rng));
-        const Cell* sorted = FinishCells();
+        BeginSubpath(rasterizer, coord(rng), coord(rng));
+        for (int i = 0; i < n; i++) AddEdgeTo(rasterizer, coord(rng), coord(rng));
+        const Cell* sorted = FinishCells(rasterizer);
         ASSERT_NE(sorted, nullptr);
         uint32_t count = rasterizer.cellCount;
         std::multiset<std::tuple<int32_t, int16_t, int16_t, int32_t, int32_t>> stored, swept;
@@ -262,6 +266,84 @@ TEST_F(PolygonFill, CellsBeyondTheLimitAreDroppedAndTheNextPolygonIsWhole) {
     MakeTestCanvas(64, 48, BACKGROUND);
     FillBoxes({{0, 0, 10, 10, 0}});
     EXPECT_TRUE(SameCoverage(CoverageMap(), ExpectedBoxCoverage({{0, 0, 10, 10, 0}}, 64, 48)));
+}
+
+// A record narrowed to a stripe of rows draws exactly the whole fill's pixels
+// there and nothing elsewhere, however the edges cross the stripe's borders:
+// stripes drawn one after another give the whole picture, byte for byte. The
+// polygons reach far past the viewport (their cut edges carry rounding that
+// the stripes must reproduce), and the additive mode shows a pixel drawn twice.
+TEST_F(PolygonFill, StripesOfRowsDrawExactlyTheWholeFill) {
+    const int width = 90, height = 70;
+    std::mt19937 rng(25);
+    std::uniform_real_distribution<float> near(-20.0f, 110.0f), far(-16000.0f, 16000.0f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    auto snapshot = [&] { return std::vector<Argb>(canvas.pixels, canvas.pixels + width * height); };
+    for (int polygon = 0; polygon < 300; polygon++) {
+        std::vector<std::vector<std::pair<float, float>>> subpaths(1 + polygon % 3);
+        for (auto& points : subpaths)
+            for (int i = 0, n = 2 + pick(rng) * (polygon % 5 + 1); i < n; i++)
+                points.push_back(pick(rng) == 0 ? std::make_pair(far(rng), far(rng))
+                                                : std::make_pair(near(rng), near(rng) * 0.8f));
+        auto fill = [&](int mode) {
+            for (const auto& points : subpaths) {
+                PathMoveTo(points[0].first, points[0].second);
+                for (size_t i = 1; i < points.size(); i++) PathLineTo(points[i].first, points[i].second);
+            }
+            PathFill(0x40306090u, mode);
+        };
+        for (int mode : {BLEND_COPY, BLEND_ADD}) {
+            MakeTestCanvas(width, height, BACKGROUND);
+            fill(mode);
+            const std::vector<Argb> whole = snapshot();
+            std::vector<int> borders = {0, height};  // stripe k: rows borders[k] .. borders[k + 1] - 1
+            for (int k = 0, n = 1 + polygon % 6; k < n; k++) borders.push_back(1 + (int)(rng() % (height - 1)));
+            std::sort(borders.begin(), borders.end());
+            MakeTestCanvas(width, height, BACKGROUND);
+            for (size_t k = 0; k + 1 < borders.size(); k++) {
+                rasterizer.firstRow = borders[k];
+                rasterizer.lastRow = borders[k + 1] - 1;
+                fill(mode);
+            }
+            rasterizer.firstRow = PolygonRasterizer{}.firstRow;
+            rasterizer.lastRow = PolygonRasterizer{}.lastRow;
+            ASSERT_TRUE(snapshot() == whole) << "polygon " << polygon << ", mode " << mode;
+        }
+    }
+}
+
+// Fillers of their own on threads of their own, each filling its stripe of
+// rows at the same time, draw the picture that one filler draws alone.
+TEST_F(PolygonFill, FillersOnThreadsDrawTheirStripesAtOnce) {
+    const int width = 200, height = 150, threads = 4;
+    auto band = [](PathFiller& f, int k) {
+        PathMoveTo(f, -3.0f, 20.0f + 3 * k);
+        for (int c = 0; c <= 50; c++) PathLineTo(f, 4.0f * c, 40.0f + k + 25.0f * sinf(c * 0.4f + k));
+        PathLineTo(f, 205.0f, 140.0f - k);
+        PathLineTo(f, -3.0f, 130.0f);
+        PathFill(f, 0x80C08040u + (uint32_t)k, k % 2 ? BLEND_ADD : BLEND_ALPHA);
+    };
+    MakeTestCanvas(width, height, BACKGROUND);
+    for (int k = 0; k < 6; k++) band(pathFiller, k);
+    const std::vector<Argb> whole(canvas.pixels, canvas.pixels + width * height);
+    MakeTestCanvas(width, height, BACKGROUND);
+    std::vector<std::unique_ptr<PolygonRasterizer>> records;
+    std::vector<CoverageWriters> writers(threads);
+    std::vector<PathFiller> fillers;
+    for (int t = 0; t < threads; t++) {
+        records.push_back(std::make_unique<PolygonRasterizer>());
+        records[t]->firstRow = t * height / threads;
+        records[t]->lastRow = (t + 1) * height / threads - 1;
+        fillers.push_back(PathFiller{records[t].get(), &writers[t]});
+    }
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; t++)
+        running.emplace_back([&, t] {
+            for (int k = 0; k < 6; k++) band(fillers[t], k);
+        });
+    for (std::thread& t : running) t.join();
+    for (PathFiller& f : fillers) FreePathBuffers(f);
+    EXPECT_TRUE(std::vector<Argb>(canvas.pixels, canvas.pixels + width * height) == whole);
 }
 
 // Runs in a fresh process whose n-th counted allocation is refused: after the

@@ -12,6 +12,7 @@
 #include "canvas/coverage.h"
 #include "vector/path.h"
 #include "vector/shapes.h"
+#include "vector/shapes_internal.h"
 
 static const Argb BACKGROUND = 0xFF183048u;
 static const Argb COLOUR = 0xFFF0D0B0u;
