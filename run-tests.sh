@@ -3,8 +3,8 @@
 # under AddressSanitizer + UBSan), the same tests cross-compiled and run under
 # Wine, the Windows-layer tests and the end-to-end tests of the real program
 # under Wine on a private Xvfb, then the Linux program end to end, beside the
-# Windows program's pictures, and the browser page in headless chromium
-# against the Windows program's frames.
+# Windows program's pictures, the browser page in headless chromium
+# against the Windows program's frames, and the packages.
 #   --web-soak   the browser soak runs 10,000 frames (about six minutes) instead of 450
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,8 +88,21 @@ quiet cmake --build "$root/web" -j"$jobs"
 if python3 "$here/tests/e2e/windows_frames.py" "$root/win" "$root/web/windows-frames"; then
   node "$here/tests/web/browser_test.js" "$root/web/page" "$root/web/windows-frames" \
     --soak "$web_soak" --shots "$root/web/screenshots" || status=1
+  node "$here/tests/web/resize_test.js" "$root/web/page" --shots "$root/web/screenshots" || status=1
 else
   echo "FAILED: the Windows frames for the browser tests" >&2
+  status=1
+fi
+
+step "packages: the .deb, the Windows installer and zip, the page; installed, run and removed"
+# The packages from the trees above (the .deb from a hardened tree of its
+# own), then the tests that install them: the .deb on this machine (dpkg -i,
+# then dpkg -r), the installer in a Wine prefix of their own.
+if UNDAREL_PACKAGE_WIN="$root/win" UNDAREL_PACKAGE_WEB="$root/web" UNDAREL_BUILD="$root" \
+    "$here/scripts/package.sh" "$root/packages/dist" 2>/dev/null; then
+  python3 "$here/tests/packages/test_packages.py" "$root/packages" || status=1
+else
+  echo "FAILED: scripts/package.sh" >&2
   status=1
 fi
 

@@ -5,9 +5,12 @@
 #   ./run-toy.sh                  full screen (--window 1024x768, -root, -window-id ID,
 #                                 --auto, --seed N, --help: see the README)
 #   ./run-toy.sh --windows [/s | /p HWND | /c]
+#
+# It installs only what the chosen program needs (scripts/install-deps.sh toy
+# or windows) and builds it without the tests, in build/toy/ (run-tests.sh
+# keeps its own trees).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/scripts/install-deps.sh"
 
 windows=0
 if [ "${1:-}" = "--windows" ]; then
@@ -15,11 +18,13 @@ if [ "${1:-}" = "--windows" ]; then
   shift
 fi
 if [ $windows -eq 1 ]; then
-  build=${UNDAREL_BUILD:-$here/build}/win
-  configure=(cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake")
+  "$here/scripts/install-deps.sh" windows
+  build=${UNDAREL_BUILD:-$here/build}/toy/win
+  configure=(cmake -S "$here" -B "$build" -DUNDAREL_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake")
 else
-  build=${UNDAREL_BUILD:-$here/build}/native
-  configure=(cmake -S "$here" -B "$build")
+  "$here/scripts/install-deps.sh" toy
+  build=${UNDAREL_BUILD:-$here/build}/toy/native
+  configure=(cmake -S "$here" -B "$build" -DUNDAREL_TESTS=OFF)
 fi
 log=$(mktemp)
 if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"; } >"$log" 2>&1; then

@@ -2,6 +2,7 @@
 // byte of wParam); the mouse keeps its position, the last movement and a ring
 // of the movements since the last reset.
 #include "base/input.h"
+#include "base/input_internal.h"
 
 InputState inputState;
 

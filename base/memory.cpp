@@ -1,6 +1,7 @@
 // Aligned blocks keep the address of their whole allocation in the 4 bytes
 // (the pointer size, on the 64-bit test host) just below the address handed out.
 #include "base/memory.h"
+#include "base/memory_internal.h"
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,7 +11,7 @@
 #include "base/fault_injection.h"
 #include "base/platform.h"
 
-thread_local unsigned lastGrowCapacity = 0;
+__thread unsigned lastGrowCapacity = 0;  // per thread: fills may run on several
 
 void* AlignedAlloc(unsigned size, unsigned alignment, int fill) {
     if (alignment < sizeof(void*)) alignment = sizeof(void*);

@@ -2,9 +2,9 @@
 // address of their allocation just below them, and a buffer that grows in steps.
 #pragma once
 
-extern thread_local unsigned lastGrowCapacity;
+// The capacity GrowBuffer last gave the calling thread (0: it grew nothing).
+extern __thread unsigned lastGrowCapacity;
 
-void* AlignedAlloc(unsigned size, unsigned alignment, int fill);
 void* AlignedAlloc16(unsigned size, int fill);
 void AlignedFree(void* p);
 void* GrowBuffer(void* p, unsigned neededBytes, unsigned granularity, unsigned currentBytes);

@@ -3,6 +3,7 @@
 // period; a smoothed load with hysteresis tells the application when its work
 // no longer fits the period and when it fits again.
 #include "base/pacer.h"
+#include "base/pacer_internal.h"
 #include "base/platform.h"
 
 void IgnoreOverload(int) {}
@@ -18,28 +19,28 @@ static const int MIN_VBLANK_INTERVAL_MS = 10;
 static const int MAX_VBLANK_INTERVAL_MS = 100;
 
 void ReleasePacerClock() {
-    if (framePacer.directDraw) {
-        PlatformReleaseDirectDraw(framePacer.directDraw);
-        framePacer.directDraw = nullptr;
+    if (framePacer.vblankClock) {
+        PlatformCloseVblankClock(framePacer.vblankClock);
+        framePacer.vblankClock = nullptr;
     }
 }
 
 static void CalibrateVerticalBlank() {
     FramePacer& p = framePacer;
-    if (!p.directDraw) {
-        p.directDraw = PlatformCreateDirectDraw();
-        if (!p.directDraw) {
+    if (!p.vblankClock) {
+        p.vblankClock = PlatformOpenVblankClock();
+        if (!p.vblankClock) {
             p.useVblank = 0;
             return;
         }
     }
-    PlatformWaitVerticalBlank(p.directDraw);
+    PlatformWaitVblank(p.vblankClock);
     unsigned t0 = PlatformMilliseconds();
     int best = 1000;
     bool found = false;
     unsigned tBest = t0;
     for (int i = 0; i < 30; i++) {
-        PlatformWaitVerticalBlank(p.directDraw);
+        PlatformWaitVblank(p.vblankClock);
         unsigned t = PlatformMilliseconds();
         int d = (int)(t - t0) - CALIBRATION_TARGET_MS;
         if (d < 0) d = -d;
@@ -79,7 +80,7 @@ static void ResetFramePacer() {
     p.overloaded = 0;
     p.leaveThreshold = 0.75f;
     ReleasePacerClock();
-    if (p.useVblank && GetOsMajorVersion() >= 6)
+    if (p.useVblank && PlatformSystemVersion() >= 6)
         CalibrateVerticalBlank();
     else
         p.useVblank = 0;
@@ -123,7 +124,7 @@ int WaitFrameEnd(int fps) {
         p.lastLoad = (float)(1.0 - (double)rem / p.vblankIntervalMs);
         if (rem < 0) return 1;
         PlatformSleep(rem - 1 > 0 ? (unsigned)(rem - 1) : 0);
-        PlatformWaitVerticalBlank(p.directDraw);
+        PlatformWaitVblank(p.vblankClock);
     } else if (p.useCounter) {
         int64_t ticksPerFrame = p.counterFrequency / fps;
         double periodTicks = (double)p.counterFrequency / fps;

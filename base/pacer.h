@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+struct VblankClock;
+
 typedef void (*OverloadFunc)(int entering);
 
 // The overload callback when the application gives none.
@@ -24,7 +26,7 @@ struct FramePacer {
     float leaveThreshold = 0.0f;
     int32_t adaptCountdown = 0;
     int32_t overloaded = 0;
-    void* directDraw = nullptr;  // the vertical-blank clock of the front end
+    VblankClock* vblankClock = nullptr;  // the front end's, while vertical-blank waiting is on
     // The frame shows nothing new: its end is slept to, to the millisecond,
     // without yielding until the counter's very tick.
     int32_t coarseWait = 0;
@@ -34,7 +36,6 @@ extern FramePacer framePacer;
 
 void SetFrameRate(int fps, OverloadFunc onOverload);
 void BeginFrame();
-int WaitFrameEnd(int fps);
 void PaceFrame();
 // Drops the vertical-blank clock, if one is held.
 void ReleasePacerClock();

@@ -2,7 +2,9 @@
 // never names a platform; each front end (win32/, linux/, web/) implements
 // all of these, and the tests link one more implementation, the fakes.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
+#include "base/errors.h"  // ReportRuntimeError, which most callers know from here
 
 // ---- the screen and the window
 // The size of the display the program fills.
@@ -29,23 +31,31 @@ unsigned PlatformMilliseconds();
 // A high-resolution counter and its ticks per second; 0 when there is none.
 int PlatformCounterFrequency(int64_t* frequency);
 int64_t PlatformCounter();
-// A vertical-blank clock: null when the display offers none.
-void* PlatformCreateDirectDraw();
-void PlatformReleaseDirectDraw(void* directDraw);
+// A vertical-blank clock, the front end's own record: null when the display
+// offers none.
+struct VblankClock;
+VblankClock* PlatformOpenVblankClock();
+void PlatformCloseVblankClock(VblankClock* clock);
 // Blocks until the end of the next vertical blank.
-void PlatformWaitVerticalBlank(void* directDraw);
-// The system's major version; the vertical-blank clock is tried from 6 on.
-int GetOsMajorVersion();
+void PlatformWaitVblank(VblankClock* clock);
+// The system's major version, or SYSTEM_VERSION_NONE where the front end has
+// no such number; the vertical-blank clock is tried from version 6 on.
+const int SYSTEM_VERSION_NONE = 0;
+int PlatformSystemVersion();
 // The refresh rate of a monitor in Hz, 0 when unknown.
 int GetMonitorRefreshRate(int index);
 
 // ---- the back buffer
 // Points canvas.pixels at shellSettings.screenWidth x screenHeight pixels,
-// bottom-up rows, 16-byte aligned, and sets canvas.memoryDC non-null; 0 (and
-// pixels null) on failure.
+// bottom-up rows, 16-byte aligned; 0 (and pixels null) on failure.
 int CreateBackBuffer();
-// Frees the back buffer; canvas.pixels and canvas.memoryDC become null.
+// Frees the back buffer; canvas.pixels becomes null.
 void ReleaseBackBuffer();
+// Row y of a back buffer of that size, counted from the top as canvas
+// coordinates are, for a front end whose picture runs top-down.
+inline const uint8_t* BackBufferRow(const void* pixels, int width, int height, int y) {
+    return (const uint8_t*)pixels + (size_t)(height - 1 - y) * (size_t)width * 4;
+}
 // Copies this rectangle of the back buffer (canvas coordinates, y down) to the
 // same place in the window.
 void BlitToWindow(int x, int y, int width, int height);
@@ -70,7 +80,11 @@ struct ImagePixels {
 int OpenImagePixels(const wchar_t* name, ImagePixels* image);
 void CloseImagePixels();
 
-// ---- run-time errors
-// Shows text in the "Process Runtime Error" box and asks the program to end.
-// On the process thread this does not return.
-void ReportRuntimeError(const wchar_t* text);
+// ---- run-time errors (ReportRuntimeError, base/errors.h, calls these)
+// Shows text under caption where the user sees it (the Windows program's
+// box, which waits for OK; the standard error; the page).
+void PlatformShowError(const wchar_t* caption, const wchar_t* text);
+// Asks the program to end. The Windows program closes its window: on the
+// process thread that ends the thread, and the call does not return. Where
+// it returns, the run ends at its next step (runEndRequested).
+void PlatformRequestEnd();

@@ -2,6 +2,7 @@
 // platform layer arms the window timer on the thread that owns the window, so
 // StartTimer may be called from the process thread (the intro timer is).
 #include "base/timers.h"
+#include "base/timers_internal.h"
 #include "base/platform.h"
 #include "base/settings.h"
 

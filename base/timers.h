@@ -2,6 +2,7 @@
 // TIMER_ID_BASE + slot. The intro timer keeps the intro screen up.
 #pragma once
 #include <stdint.h>
+#include "base/shared_word.h"
 
 const int TIMER_ID_BASE = 1347;
 const int introDurationMs = 1000;
@@ -10,7 +11,7 @@ typedef void (*TimerCallback)();
 
 struct TimerSlot {
     int32_t allocated = 0;
-    volatile int32_t state = 0;  // flips on every tick; a one-shot timer ends at 0
+    SharedWord state = 0;  // flips on every tick; a one-shot timer ends at 0
     int32_t oneShot = 0;
     TimerCallback callback = nullptr;
 };
@@ -19,12 +20,8 @@ extern TimerSlot timerTable[256];
 extern int introTimerSlot;
 
 int AllocateTimerSlot();
-void StartTimer(int slot, int milliseconds, int oneShot, TimerCallback callback);
-int StopTimer(int slot);
 // WM_TIMER with the given identifier (foreign identifiers are ignored).
 void TimerTick(uintptr_t id);
 void ShowIntro();
 // Non-zero while the intro timer runs.
 int IntroShowing();
-// Blocks (at safe points) until the intro timer has run out.
-void WaitIntro();

@@ -10,7 +10,7 @@
 #include "base/timers.h"
 
 Canvas canvas;
-thread_local RowClip rowClip = {0, -1, nullptr};
+__thread RowClip rowClip = {0, -1, nullptr};
 
 void ResetViewport() { canvas.viewport = VIEWPORT_UNSET; }
 

@@ -45,7 +45,7 @@ struct RowClip {
     const uint8_t* rows;
 };
 
-extern thread_local RowClip rowClip;
+extern __thread RowClip rowClip;
 
 // Fixes the window and back-buffer size: width rounded up to a multiple of 8;
 // USE_SCREEN_SIZE takes the display's size.

@@ -34,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             float cx = in.Coord(w, wild), cy = in.Coord(h, wild), r = in.Coord(2 * (w + h), false);
             for (int i = 0; i < count; i++) {
                 double a = 6.283185307179586 * i * step / count;
-                (i ? PathLineTo : PathMoveTo)(cx + r * (float)cos(a), cy + r * (float)sin(a));
+                float x = cx + r * (float)cos(a), y = cy + r * (float)sin(a);
+                if (i)
+                    PathLineTo(x, y);
+                else
+                    PathMoveTo(x, y);
             }
             break;
         }

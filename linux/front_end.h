@@ -9,14 +9,16 @@
 #include <stddef.h>
 
 struct RunOptions;
+struct SDL_Window;
 
 enum PumpResult { PUMP_GO_ON, PUMP_STOP, PUMP_RESIZE };
 
 struct FrontEnd {
     int foreign;       // an X window of another program
-    int width;         // the window's size; the toy's screen
+    int width;         // the window's size; the toy's screen at scale 1
     int height;
     int offsetX;       // canvas column at the window's left edge (see CanvasOffset)
+    int scale;         // window pixels per pixel of the toy, each way (linux/scale.h)
     volatile sig_atomic_t stopRequested;  // SIGTERM, SIGINT, SIGHUP
 };
 
@@ -34,6 +36,11 @@ inline int ClipBand(int& y, int& height, int limit) {
     return height > 0;
 }
 
+// The SDL window of the full-screen and window modes (none in the hack
+// modes), and whether a frame is in its surface to show again on exposure.
+extern SDL_Window* sdlWindow;
+extern int framesShown;
+
 // Each Open returns 0, or the exit code (1 no display, 2 bad input) after
 // writing a message into error.
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize);
@@ -43,6 +50,14 @@ int SdlPrepareSurface();
 // rows each, canvas coordinates, top-down), from column x, `width` wide, of
 // the bottom-up canvas to the window, shifted by the canvas offset, clipped to
 // the window, and show them at once.
+// The widest window row the program shows (the rest of a wider window stays as it is).
+const int MAX_SHOWN_WIDTH = 32768;
+// Window row `dst` (rows `pitch` bytes apart): columns [left, right) of canvas
+// row `src`, each pixel `scale` wide, in the window's format `to` (the bytes as
+// they are when `same`, else converted from `from`); `repeat` copies the row
+// above instead, for a row that shows the same canvas row.
+void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale, int same,
+             uint32_t from, uint32_t to);
 void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult SdlPump();
 void SdlRaise();
@@ -53,6 +68,9 @@ void X11Close();
 int X11CreateImage(int width, int height);
 void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult X11Pump();
+
+// Gives an SDL window the program's icon.
+void SetWindowIcon(SDL_Window* window);
 
 // The Windows virtual-key code of an SDL scancode; 0 for keys the toy's
 // record does not know.

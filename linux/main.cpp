@@ -1,9 +1,10 @@
 // The Linux program's entry: the command line, the window, and the toy's
 // loop on one thread, which pumps the window's events between frames. A
 // resize of the window restarts the toy at the new size, as the Windows
-// program's display-change rule would end it; Esc, closing the window, its
-// going away, SIGTERM, SIGINT and SIGHUP end the program with 0; losing the
-// display ends it with 1.
+// program's display-change rule would end it: without the intro once it has
+// been shown, the settings kept. Esc, closing the window, its going away,
+// SIGTERM, SIGINT and SIGHUP end the program with 0; losing the display ends
+// it with 1.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
@@ -11,15 +12,16 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-#include "base/pacer.h"
+#include "base/errors.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
-#include "toy/autopilot.h"
+#include "linux/scale.h"
 #include "toy/toy.h"
+#include "undarel_version.h"
 
 void RegisterApplication() { RegisterToy(); }
 
@@ -51,26 +53,28 @@ static PumpResult Pump() {
     return frontEnd.stopRequested ? PUMP_STOP : r;
 }
 
-// One run of the toy at the window's present size, until it ends (Esc) or
-// the front end stops or resizes it.
-static PumpResult RunToy() {
-    // A restart begins as the first start does: the whole canvas for viewport.
-    ResetViewport();
-    SetScreenSize(frontEnd.width, frontEnd.height);
-    ToyShowIntro();
-    PumpResult r = PUMP_GO_ON;
-    while (!toyState.exitRequested && IntroShowing() && (r = Pump()) == PUMP_GO_ON) PlatformSleep(10);
-    if (r == PUMP_GO_ON && !toyState.exitRequested) {
-        ToyBeginPlay();
-        while (!toyState.exitRequested && (r = Pump()) == PUMP_GO_ON) {
-            AutopilotStep();
-            ToyFrame();
-            PresentFrame();
-            if (traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
-        }
+// A run at the window's size: the toy's screen is 1 / scale of it.
+static void RestartAtWindowSize() {
+    ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
+}
+
+// The toy's steps with the window's events pumped between them; a step's
+// wait is slept in slices short enough for the events.
+static const unsigned PUMP_SLICE_MS = 10;
+
+static void RunToy() {
+    RestartAtWindowSize();
+    for (;;) {
+        const int frame = ToyPlaying();
+        const int wait = ToyStep();
+        if (wait == TOY_RUN_ENDED) return;
+        if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
+        const PumpResult r = Pump();
+        if (r == PUMP_STOP) break;
+        if (r == PUMP_RESIZE) RestartAtWindowSize();
+        else if (wait > 0) PlatformSleep((unsigned)wait < PUMP_SLICE_MS ? (unsigned)wait : PUMP_SLICE_MS);
     }
-    ToyEnd();
-    return r;
+    ToyStop();
 }
 
 int main(int argc, char** argv) {
@@ -79,6 +83,9 @@ int main(int argc, char** argv) {
     switch (ParseOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
     case PARSE_HELP:
         fputs(USAGE_TEXT, stdout);
+        return 0;
+    case PARSE_VERSION:
+        puts("undarel " UNDAREL_VERSION);
         return 0;
     case PARSE_BAD:
         fprintf(stderr, "undarel: %s\n", error);
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGHUP, &stop, nullptr);
+    frontEnd.scale = options.scale ? options.scale : ScaleForDpi(DisplayDpi());
     StartFramework();
     RegisterApplication();  // title, sizes, intro
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
@@ -108,9 +116,9 @@ int main(int argc, char** argv) {
     atexit(CloseWindows);
     const char* trace = getenv("UNDAREL_TRACE_FRAMES");
     traceFrames = trace && *trace && *trace != '0';
-    if (options.autopilot)
-        AutopilotStart(options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16);
-    while (RunToy() == PUMP_RESIZE) {
-    }
-    return 0;
+    toyOptions.autopilot = options.autopilot;
+    toyOptions.autopilotSeed = options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16;
+    RunToy();
+    // A run-time error was shown and asked for the end: 1.
+    return runEndRequested ? 1 : 0;
 }

@@ -1,20 +1,23 @@
 #include "linux/options.h"
+#include "linux/scale.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 const char USAGE_TEXT[] =
-    "Usage: undarel [MODE] [--auto | --no-auto] [--seed N]\n"
+    "Usage: undarel [MODE] [--auto | --no-auto] [--seed N] [--scale N]\n"
     "The Undarel wave toy. Modes:\n"
     "  (none)            full screen on the current display\n"
     "  --window WxH      in a resizable window of W x H pixels\n"
     "  -root, --root     as an XScreenSaver hack: in $XSCREENSAVER_WINDOW, else the root window\n"
-    "  -window-id ID     in the X window ID (decimal or 0x hex); $XSCREENSAVER_WINDOW alone\n"
-    "                    does the same\n"
+    "  -window-id ID     in the X window ID (decimal or 0x hex), also beside -root (as\n"
+    "                    XScreenSaver's preview runs it); $XSCREENSAVER_WINDOW alone does the same\n"
     "  --auto            a brush that wanders by itself until the first press (the default\n"
     "                    in the XScreenSaver modes); --no-auto turns it off\n"
     "  --seed N          the autopilot's path (default: a new one each run)\n"
-    "  --help            this text\n"
+    "  --scale N         the toy at 1/N of the window's size, each pixel an N x N block\n"
+    "                    (1 to 8; default: from the display's DPI, 1 at 96 DPI)\n"
+    "  --help            this text; --version the program's version\n"
     "Keys: Enter/' colours, Space dots, 1-4 brush size, 7-0 brush force, F1 help, Esc exit;\n"
     "hold the left mouse button to push the strings.\n";
 
@@ -54,6 +57,12 @@ static int ReadSeed(const char* s, uint32_t* seed) {
     return 1;
 }
 
+static int ReadScale(const char* s, int* scale) {
+    if (!s || *s < '1' || *s > '0' + MAX_SCALE || s[1]) return 0;
+    *scale = *s - '0';
+    return 1;
+}
+
 // "--name VALUE" or "--name=VALUE": the value, or null when this is not the option.
 static const char* OptionValue(const char* arg, const char* name, int argc, const char* const* argv, int* i,
                                int* missing) {
@@ -70,7 +79,7 @@ static const char* OptionValue(const char* arg, const char* name, int argc, cons
 
 ParseResult ParseOptions(int argc, const char* const* argv, const char* screensaverWindow,
                          RunOptions* o, char* error, size_t errorSize) {
-    *o = RunOptions{RUN_FULL_SCREEN, 0, 0, 0, -1, 0, 0};
+    *o = RunOptions{RUN_FULL_SCREEN, 0, 0, 0, -1, 0, 0, 0};
     int modeSet = 0;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -78,6 +87,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, const char* screensa
         const char* v;
         RunMode mode;
         if (!strcmp(a, "--help") || !strcmp(a, "-help") || !strcmp(a, "-h")) return PARSE_HELP;
+        if (!strcmp(a, "--version") || !strcmp(a, "-version")) return PARSE_VERSION;
         if (!strcmp(a, "--auto") || !strcmp(a, "-auto")) {
             o->autopilot = 1;
             continue;
@@ -93,6 +103,14 @@ ParseResult ParseOptions(int argc, const char* const* argv, const char* screensa
                 return PARSE_BAD;
             }
             o->seedGiven = 1;
+            continue;
+        }
+        if ((v = OptionValue(a, "--scale", argc, argv, &i, &missing)) || missing) {
+            if (missing || !ReadScale(v, &o->scale)) {
+                snprintf(error, errorSize, "--scale wants a whole number from 1 to %d, not '%s'", MAX_SCALE,
+                         missing ? "" : v);
+                return PARSE_BAD;
+            }
             continue;
         }
         if (!strcmp(a, "-root") || !strcmp(a, "--root")) {
@@ -116,11 +134,15 @@ ParseResult ParseOptions(int argc, const char* const* argv, const char* screensa
             snprintf(error, errorSize, "unknown option '%s' (try --help)", a);
             return PARSE_BAD;
         }
-        if (modeSet && o->mode != mode) {
+        // -root with -window-id, in either order, is how XScreenSaver's
+        // settings program runs a hack in its preview: the window named wins.
+        const int together = (o->mode == RUN_ROOT && mode == RUN_WINDOW_ID) ||
+                             (o->mode == RUN_WINDOW_ID && mode == RUN_ROOT);
+        if (modeSet && o->mode != mode && !together) {
             snprintf(error, errorSize, "'%s' and an earlier mode option exclude each other", a);
             return PARSE_BAD;
         }
-        o->mode = mode;
+        if (!together || mode == RUN_WINDOW_ID) o->mode = mode;
         modeSet = 1;
     }
     // XScreenSaver names the window it made in the environment; the root

@@ -9,7 +9,7 @@ enum RunMode {
     RUN_FULL_SCREEN,  // no mode argument: full screen on the current display
     RUN_WINDOW,       // --window WxH: an ordinary resizable window
     RUN_ROOT,         // -root / --root: $XSCREENSAVER_WINDOW, else the root window
-    RUN_WINDOW_ID,    // -window-id ID, or $XSCREENSAVER_WINDOW alone: that window
+    RUN_WINDOW_ID,    // -window-id ID (with or without -root), or $XSCREENSAVER_WINDOW alone: that window
 };
 
 struct RunOptions {
@@ -19,9 +19,10 @@ struct RunOptions {
     int autopilot;            // --auto / --no-auto; on by default where no input reaches the hack
     int seedGiven;
     uint32_t seed;
+    int scale;                // --scale N: window pixels per pixel of the toy; 0: from the display's DPI
 };
 
-enum ParseResult { PARSE_RUN, PARSE_HELP, PARSE_BAD };
+enum ParseResult { PARSE_RUN, PARSE_HELP, PARSE_VERSION, PARSE_BAD };
 
 // Reads argv[1..]; screensaverWindow is $XSCREENSAVER_WINDOW or null. On
 // PARSE_BAD, error holds a one-line message (without the program's name).

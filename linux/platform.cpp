@@ -1,22 +1,20 @@
 // The seam's Linux side: the toy's screen is the window it draws into; the
 // clocks are the monotonic clock; there is no vertical-blank clock, so the
-// pacer counts (30 frames a second, 25 on a 50, 75 or 100 Hz display); the
-// back buffer is a heap block copied to the window on every present.
+// pacer counts (30 frames a second, 25 on a 50, 75 or 100 Hz display). The
+// back buffer is in backbuffer.cpp.
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/utsname.h>
 #include <time.h>
 #include "base/platform.h"
-#include "base/settings.h"
 #include "base/timers.h"
-#include "canvas/canvas.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 FrontEnd frontEnd;
 
 void PlatformScreenSize(int* width, int* height) {
-    *width = frontEnd.width;
-    *height = frontEnd.height;
+    *width = ScaledSide(frontEnd.width, frontEnd.scale);
+    *height = ScaledSide(frontEnd.height, frontEnd.scale);
 }
 
 void RaiseMainWindow() {
@@ -91,61 +89,20 @@ int PlatformCounterFrequency(int64_t* frequency) {
 
 int64_t PlatformCounter() { return Microseconds(); }
 
-void* PlatformCreateDirectDraw() { return nullptr; }
-void PlatformReleaseDirectDraw(void*) {}
-void PlatformWaitVerticalBlank(void*) {}
+VblankClock* PlatformOpenVblankClock() { return nullptr; }
+void PlatformCloseVblankClock(VblankClock*) {}
+void PlatformWaitVblank(VblankClock*) {}
 
-int GetOsMajorVersion() {
-    utsname u;
-    return uname(&u) == 0 ? atoi(u.release) : 0;
-}
+// No version of Linux offers the vertical-blank clock.
+int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 
 int GetMonitorRefreshRate(int index) { return index == 0 ? SdlRefreshRate() : 0; }
 
-int CreateBackBuffer() {
-    ReleaseBackBuffer();
-    const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
-    frontEnd.offsetX = CanvasOffset(w, frontEnd.width);
-    void* pixels = nullptr;
-    if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
-    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {
-        free(pixels);
-        return 0;
-    }
-    canvas.pixels = (Argb*)pixels;
-    canvas.memoryDC = pixels;  // the handle is the block itself
-    return 1;
-}
-
-void ReleaseBackBuffer() {
-    free(canvas.pixels);
-    canvas.pixels = nullptr;
-    canvas.memoryDC = nullptr;
-}
-
-void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
-    if (!canvas.pixels || count <= 0) return;
-    if (x < 0) width += x, x = 0;
-    if (x + width > canvas.width) width = canvas.width - x;
-    if (width <= 0) return;
-    if (frontEnd.foreign)
-        X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
-    else
-        SdlPresent((const uint8_t*)canvas.pixels, x, width, rows, count);
-}
-
-void BlitToWindow(int x, int y, int width, int height) {
-    if (y < 0) height += y, y = 0;
-    if (y + height > canvas.height) height = canvas.height - y;
-    if (height <= 0) return;
-    const int32_t band[2] = {y, height};
-    BlitRowsToWindow(x, width, band, 1);
-}
-
-// The Windows program shows the text in a box and ends; here it goes to the
-// standard error, and the run ends with 1.
-void ReportRuntimeError(const wchar_t* text) {
-    fprintf(stderr, "undarel: Process Runtime Error: %ls\n", text);
+// The Windows program's box: here the standard error.
+void PlatformShowError(const wchar_t* caption, const wchar_t* text) {
+    fprintf(stderr, "undarel: %ls: %ls\n", caption, text);
     fflush(stderr);
-    exit(1);
 }
+
+// The loop ends at the run's next step, and the program with 1.
+void PlatformRequestEnd() {}

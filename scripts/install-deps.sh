@@ -1,31 +1,64 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the toy need, once; quiet when all is there.
+# Installs what one use of the tree needs, once; quiet when all is there.
 # Debian, run as root (or with sudo available).
+#   install-deps.sh toy        build and run the native Linux program (run-toy.sh)
+#   install-deps.sh windows    build the Windows program and run it under Wine (run-toy.sh --windows)
+#   install-deps.sh [tests]    everything the test suite and the packages need (run-tests.sh)
+#   install-deps.sh --list SET the Debian packages of SET (and "npm:" lines), one a line, installing nothing
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config python3
-  googletest libbenchmark-dev libpixman-1-dev libcairo2-dev libstb-dev
-  clang libclang-rt-14-dev
+list=0
+if [ "${1:-}" = "--list" ]; then
+  list=1
+  shift
+fi
+set_name=${1:-tests}
+
+# A compiler, CMake and the image decoder's headers (stb): every build.
+build=(cmake make g++ pkg-config libstb-dev)
+toy=("${build[@]}" libsdl2-dev libx11-dev libxext-dev)
+windows=("${build[@]}"
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32:i386
-  xvfb xauth xdotool x11-utils imagemagick
-  libsdl2-dev libx11-dev libxext-dev xscreensaver
+  wine wine32:i386)
+tests=("${toy[@]}" "${windows[@]}" python3
+  googletest libbenchmark-dev libpixman-1-dev libcairo2-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool x11-utils imagemagick xscreensaver
   emscripten chromium
-)
+  nsis zip dpkg-dev lintian desktop-file-utils man-db)
+
+case $set_name in
+  toy) packages=("${toy[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
+  tests) packages=("${tests[@]}") ;;
+  *) echo "usage: $0 [--list] [toy | windows | tests]" >&2; exit 2 ;;
+esac
+# The browser tests drive Debian's chromium through puppeteer-core, from npm.
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+npm_wanted=0
+if [ "$set_name" = tests ]; then npm_wanted=1; fi
+
+if [ $list -eq 1 ]; then
+  printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
+  if [ $npm_wanted -eq 1 ]; then echo "npm:puppeteer-core"; fi
+  exit 0
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 missing=()
-for p in "${packages[@]}"; do
+# A machine whose Node.js brings its own npm keeps it (Debian's npm package
+# would conflict with that); elsewhere Debian's npm.
+if [ $npm_wanted -eq 1 ] && ! command -v npm >/dev/null; then packages+=(npm); fi
+for p in $(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}" >&2
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
@@ -33,11 +66,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The browser tests drive Debian's chromium through puppeteer-core, from npm
-# (the machine's own node and npm: Debian's npm package would conflict with
-# them), pinned by the lockfile into tests/web/node_modules; it downloads no browser.
-web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
-  echo "Installing puppeteer-core into tests/web/node_modules" >&2
+# puppeteer-core and Lighthouse 12 (for the page's audit), pinned by the
+# lockfile into tests/web/node_modules; neither downloads a browser.
+if [ $npm_wanted -eq 1 ] && { [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ] || [ ! -f "$web_tests/node_modules/lighthouse/package.json" ]; }; then
+  echo "Installing puppeteer-core and lighthouse into tests/web/node_modules" >&2
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

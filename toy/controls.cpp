@@ -8,8 +8,15 @@ static const struct { int key; int radius; } BRUSH_SIZES[] = {{'1', 7}, {'2', 11
 static const struct { int key; float force; } BRUSH_FORCES[] = {
     {'7', 0.25f}, {'8', 0.75f}, {'9', 1.25f}, {'0', 2.0f}};
 
+void TakeToyKeys() {
+    static const int NAMED_KEYS[] = {KEY_ENTER, KEY_QUOTE, KEY_SPACE, KEY_F1, KEY_ESCAPE};
+    for (int key : NAMED_KEYS) TakeKey(key);
+    for (const auto& size : BRUSH_SIZES) TakeKey(size.key);
+    for (const auto& f : BRUSH_FORCES) TakeKey(f.key);
+}
+
 void ToyControls(int force) {
-    volatile int32_t* released = inputState.keyReleased;
+    const SharedWord* released = inputState.keyReleased;
     if (!force && !inputState.keyEvent) return;
     if (released[KEY_ENTER]) toyState.colorScheme = (toyState.colorScheme + 1) % 3;
     if (released[KEY_QUOTE]) toyState.colorScheme = (toyState.colorScheme + 2) % 3;

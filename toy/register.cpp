@@ -1,6 +1,7 @@
 // The toy's registration with the shell: title, size, main routine, help
 // text and intro. A front end adds what only it has (the preview painter).
 #include <stdlib.h>
+#include "base/hooks.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
 #include "toy/field.h"
@@ -14,6 +15,11 @@ void RegisterToy() {
     shellSettings.helpText = L"\nExit - key Esc  \n\nHelp - key F1  \n\n";
     shellSettings.helpCaption = L"    Tarnwell";
     shellSettings.intro = PaintIntro;
+    TakeToyKeys();
+    appHooks.onKeyDown = OnPress;
+    appHooks.onLeftButtonDown = OnPress;
+    appHooks.onMiddleButtonDown = OnPress;
+    appHooks.onRightButtonDown = OnPress;
     // The field lives until the program ends, also when the process thread was
     // stopped early (it is stopped only where it holds no lock).
     atexit(FreeWaveField);

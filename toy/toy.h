@@ -2,6 +2,7 @@
 // intro, help panel and preview painter it registers with the shell.
 #pragma once
 #include <stdint.h>
+#include "base/shared_word.h"
 #include "canvas/color.h"
 
 class BitmapFont;
@@ -17,11 +18,12 @@ extern const ColorScheme COLOR_SCHEMES[3];
 
 // The toy's state; brushActive is written by the mouse hooks on the event thread.
 struct ToyState {
-    volatile int32_t brushActive = 0;
+    SharedWord brushActive = 0;
     int32_t brushRadius = 17;
     int32_t colorScheme = 0;
     int32_t helpVisible = 0;
     int32_t exitRequested = 0;
+    int32_t introShown = 0;  // a run got past its intro: the runs after it have none
     BitmapFont* helpFont = nullptr;
 };
 
@@ -29,21 +31,40 @@ extern ToyState toyState;
 
 extern const char HELP_TEXT[];
 
-// The main routine for a thread that may block: ToyStart, frames until Esc, ToyEnd.
+// ---- the run, one step at a time, for every front end
+// What a front end may ask of the toy before its first step.
+struct ToyOptions {
+    int32_t autopilot = 0;       // a brush that wanders by itself until the first press
+    uint32_t autopilotSeed = 0;  // its path: the same seed, the same frames
+};
+extern ToyOptions toyOptions;
+
+// Does the run's next step: the intro drawn and presented, its timer polled,
+// the play begun, one frame drawn and presented (PresentFrame paces it), or
+// the end (after Esc, or an end asked for). Returns the milliseconds the front
+// end may wait before the next step (stepping sooner does no harm), or
+// TOY_RUN_ENDED once the run has ended, the back buffer released.
+const int TOY_RUN_ENDED = -1;
+int ToyStep();
+// 1 when the next step is a frame.
+int ToyPlaying();
+// A new run at this screen size (USE_SCREEN_SIZE: the display's) at the next
+// step; the run under way ends first. For a front end whose window changed
+// size, and for its first run. The intro belongs to the start: once a run has
+// got past it, a new run goes straight to the play, with the colour scheme,
+// the dots, the brush's size and force and the help as they were.
+void ToyRestart(int width, int height);
+// Ends the run under way, if any (the front end stops: its window closed).
+void ToyStop();
+// The main routine for a thread that may block: the run's steps from the
+// first, sleeping between them.
 void ToyMain();
-// Start-up for a front end that cannot block, in two halves: ToyShowIntro
-// presents the intro and arms its timer (exitRequested is set when nothing can
-// run); once IntroShowing() is 0, ToyBeginPlay loads the font and the field.
-void ToyShowIntro();
-void ToyBeginPlay();
-// Both halves, waiting out the intro between them.
-void ToyStart();
 // One frame without its presentation: controls, brush, field, then the
 // picture (RenderToyFrame), which sets canvasUnchanged when it stands as it was.
 void ToyFrame();
-// Frees the font and the back buffer.
-void ToyEnd();
 void ToyControls(int force);
+// Names the keys that ToyControls reads to the shell (TakeKey).
+void TakeToyKeys();
 void BuildRowColors(Argb first, Argb last);
 // Draws the frame's picture of the field as it stands (multiply where it
 // shows, strings, help), or, when it is certain to equal the last one byte for
@@ -65,6 +86,9 @@ void AllocateRestRecord();
 void FreeRestRecord();
 void DrawHelpPanel();
 void PaintIntro();
+// The hooks: a press of a key or a button, and the left button's, from
+// registration on; the brush's two once the toy plays.
+void OnPress();
 void OnLeftButtonDown();
 void OnLeftButtonUp();
 

@@ -1,28 +1,56 @@
-// The toy's main routine: start-up, the frame loop, and the end. ToyMain runs
-// them on a thread that may block; a front end that cannot block calls the
-// steps itself, one frame at a time. The two mouse hooks run on the event
-// thread and only write toyState.brushActive.
+// The toy's run, one step at a time for every front end: the intro, the
+// frames, the end. ToyMain steps it on a thread that may block; another front
+// end calls ToyStep itself and waits in its own way. The hooks run on the
+// event thread and only write toyState.brushActive and the autopilot's flag.
 #include "toy/toy.h"
 #include <new>
 #include "canvas/canvas.h"
 #include "media/font.h"
+#include "base/errors.h"
 #include "base/hooks.h"
 #include "base/input.h"
 #include "base/pacer.h"
 #include "base/platform.h"
+#include "base/settings.h"
 #include "base/timers.h"
+#include "toy/autopilot.h"
 #include "toy/field.h"
 
 ToyState toyState;
 
-void OnLeftButtonDown() { toyState.brushActive = 1; }
+// A real press hands the autopilot's brush, if it has it, back to the user.
+void OnPress() { AutopilotStop(); }
+void OnLeftButtonDown() {
+    AutopilotStop();
+    toyState.brushActive = 1;
+}
 void OnLeftButtonUp() { toyState.brushActive = 0; }
 
-void ToyShowIntro() {
+ToyOptions toyOptions;
+
+// The run: the intro (from its start until its timer runs out), the frames,
+// the end. A front end that changes the screen's size starts a new one.
+enum RunPhase { RUN_STARTING, RUN_INTRO, RUN_PLAYING, RUN_ENDED };
+static RunPhase runPhase = RUN_STARTING;
+// The intro's timer is polled this often: it ends a little after its second.
+static const int INTRO_POLL_MS = 100;
+
+static void StartIntro() {
+    // The autopilot's path starts once; a restart continues it.
+    static int autopilotStarted;
+    if (toyOptions.autopilot && !autopilotStarted) {
+        AutopilotStart(toyOptions.autopilotSeed);
+        autopilotStarted = 1;
+    }
     SetFrameRate(-1, nullptr);
     framePacer.enabled = 1;
-    // Draws and presents the intro screen and arms the intro timer.
+    // Draws and presents the intro screen and arms the intro timer; after
+    // one, without the intro hook, clears the canvas to the background, and
+    // the intro's poll finds no intro showing.
+    const IntroFunc intro = shellSettings.intro;
+    if (toyState.introShown) shellSettings.intro = nullptr;
     CreateCanvas();
+    shellSettings.intro = intro;
     if (!canvas.pixels) {
         // No back buffer to draw into: nothing of the toy can run.
         ReportRuntimeError(L"Out of memory");
@@ -32,7 +60,8 @@ void ToyShowIntro() {
     RaiseMainWindow();
 }
 
-void ToyBeginPlay() {
+static void BeginPlay() {
+    toyState.introShown = 1;
     toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
@@ -54,27 +83,61 @@ void ToyFrame() {
     canvasUnchanged = !RenderToyFrame();
 }
 
-void ToyStart() {
-    ToyShowIntro();
-    if (toyState.exitRequested) return;
-    WaitIntro();
-    ToyBeginPlay();
-}
-
-void ToyEnd() {
+static void EndRun() {
     StopFrameWorkers();
     FreeRestRecord();
     delete toyState.helpFont;
     toyState.helpFont = nullptr;
     ShutdownGraphics();
+    runPhase = RUN_ENDED;
+}
+
+int ToyPlaying() { return runPhase == RUN_PLAYING && !toyState.exitRequested && !runEndRequested; }
+
+int ToyStep() {
+    // Esc released, or an end asked for (a run-time error): the run ends now;
+    // after an end asked for, none starts.
+    if ((runPhase == RUN_INTRO || runPhase == RUN_PLAYING) && (toyState.exitRequested || runEndRequested))
+        EndRun();
+    else if (runPhase == RUN_STARTING && runEndRequested)
+        runPhase = RUN_ENDED;
+    switch (runPhase) {
+    case RUN_STARTING:
+        StartIntro();
+        runPhase = RUN_INTRO;
+        return 0;
+    case RUN_INTRO:
+        if (IntroShowing()) return INTRO_POLL_MS;
+        BeginPlay();
+        runPhase = RUN_PLAYING;
+        return 0;
+    case RUN_PLAYING:
+        AutopilotStep();
+        ToyFrame();
+        // Paced: it returns at the frame's slot, on every front end that can wait.
+        PresentFrame();
+        return 0;
+    case RUN_ENDED:
+        break;
+    }
+    return TOY_RUN_ENDED;
+}
+
+void ToyStop() {
+    if (runPhase != RUN_STARTING && runPhase != RUN_ENDED) EndRun();
+    runPhase = RUN_ENDED;
+}
+
+void ToyRestart(int width, int height) {
+    ToyStop();
+    // A new run begins as the first does: the whole canvas for viewport.
+    ResetViewport();
+    SetScreenSize(width, height);
+    runPhase = RUN_STARTING;
 }
 
 void ToyMain() {
-    ToyStart();
-    // Esc released during the intro ends the run without a frame.
-    while (!toyState.exitRequested) {
-        ToyFrame();
-        PresentFrame();
-    }
-    ToyEnd();
+    runPhase = RUN_STARTING;
+    for (int wait; (wait = ToyStep()) != TOY_RUN_ENDED;)
+        if (wait) PlatformSleep((unsigned)wait);
 }

@@ -34,8 +34,6 @@ int CreateBackBuffer() {
         ReleaseBackBuffer();
         return 0;
     }
-    // The core only asks whether a back buffer exists; there is no device context.
-    canvas.memoryDC = canvas.pixels;
     BindPicture(picture, width, height);
     return 1;
 }
@@ -44,7 +42,6 @@ void ReleaseBackBuffer() {
     AlignedFree(canvas.pixels);
     AlignedFree(picture);
     canvas.pixels = nullptr;
-    canvas.memoryDC = nullptr;
     picture = nullptr;
 }
 
@@ -77,7 +74,7 @@ static int ClipToPicture(int& x, int& y, int& width, int& height) {
 static void ConvertRows(int x, int y, int width, int height) {
     const int first = x & ~3, count = ((x + width + 3) & ~3) - first;
     for (int row = y; row < y + height; row++) {
-        const uint8_t* from = (const uint8_t*)canvas.pixels + ((size_t)(canvas.height - 1 - row) * canvas.width + first) * 4;
+        const uint8_t* from = BackBufferRow(canvas.pixels, canvas.width, canvas.height, row) + (size_t)first * 4;
         ConvertRow(from, picture + ((size_t)row * canvas.width + first) * 4, count);
     }
 }

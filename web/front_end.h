@@ -3,8 +3,6 @@
 
 // The page's size in device pixels when the toy last asked for the screen's.
 extern int pageWidth, pageHeight;
-// Set once a run-time error was shown: no more frames.
-extern int runEnded;
 
 // The toy's window on the page, placed as on Windows: centred, so a screen
 // width that is no multiple of 8 leaves a few columns of the window off its

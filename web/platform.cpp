@@ -9,7 +9,6 @@
 #include "base/timers.h"
 #include "web/front_end.h"
 
-int runEnded = 0;
 int pageWidth = 0, pageHeight = 0;
 
 EM_JS(int, PageWidth, (), { return undarelPage.size()[0]; });
@@ -26,7 +25,7 @@ void PlatformScreenSize(int* width, int* height) {
 int WindowLeft() { return pageWidth / 2 - shellSettings.screenWidth / 2; }
 int WindowTop() { return pageHeight / 2 - shellSettings.screenHeight / 2; }
 
-// The toy never waits here: the pacer is off and the intro is polled per frame.
+// The page never blocks: a wait is the animation callbacks' (main.cpp).
 void PlatformSleep(unsigned) {}
 void PlatformSafePoint() {}
 void PlatformBeginTimerPeriod() {}
@@ -55,23 +54,25 @@ int PlatformKillTimer(unsigned id) {
 
 unsigned PlatformMilliseconds() { return (unsigned)(uint64_t)emscripten_get_now(); }
 
-// The counter ticks in microseconds of the page's clock.
+// The page cannot block, so it offers no clock to wait on to the tick: frame
+// pacing keeps to the millisecond clock, whose wait is the sleep above, which
+// returns at once. The step clock of the animation callbacks is the page's wait.
 int PlatformCounterFrequency(int64_t* frequency) {
-    *frequency = 1000000;
-    return 1;
+    *frequency = 0;
+    return 0;
 }
 
-int64_t PlatformCounter() { return (int64_t)(emscripten_get_now() * 1000.0); }
+int64_t PlatformCounter() { return 0; }
 
 // No vertical-blank waiting: the animation callbacks are the display's clock.
-void* PlatformCreateDirectDraw() { return nullptr; }
-void PlatformReleaseDirectDraw(void*) {}
-void PlatformWaitVerticalBlank(void*) {}
-int GetOsMajorVersion() { return 0; }
+VblankClock* PlatformOpenVblankClock() { return nullptr; }
+void PlatformCloseVblankClock(VblankClock*) {}
+void PlatformWaitVblank(VblankClock*) {}
+int PlatformSystemVersion() { return SYSTEM_VERSION_NONE; }
 int GetMonitorRefreshRate(int) { return 0; }
 
-// The message over the page, as UTF-8; the run ends at the next callback.
-void ReportRuntimeError(const wchar_t* text) {
+// The message over the page, as UTF-8 (the page has its own caption).
+void PlatformShowError(const wchar_t*, const wchar_t* text) {
     static char utf8[1024];
     size_t n = 0;
     for (; *text && n + 4 < sizeof utf8; text++) {
@@ -95,5 +96,7 @@ void ReportRuntimeError(const wchar_t* text) {
     }
     utf8[n] = 0;
     ShowRuntimeError(utf8);
-    runEnded = 1;
 }
+
+// The loop ends at the run's next step.
+void PlatformRequestEnd() {}

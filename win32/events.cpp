@@ -118,56 +118,32 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         else
             CoverOtherMonitors((HINSTANCE)GetWindowLongPtrW(window, GWLP_HINSTANCE));
         return 0;
+    // The system keys (Alt, F10, anything with Alt) come as WM_SYSKEYDOWN and
+    // WM_SYSKEYUP, which go to DefWindowProcW.
     case WM_KEYDOWN:
-        RecordKeyDown(wParam);
-        Call(appHooks.onKeyDown);
-        return 0;
     case WM_KEYUP:
-        RecordKeyUp(wParam);
-        Call(appHooks.onKeyUp);
+        InputKey((int)wParam, message == WM_KEYDOWN, 0);
         return 0;
     case WM_TIMER:
         TimerTick(wParam);
         return 0;
     case WM_MOUSEMOVE:
-        lastMouseX = (int)(lParam & 0xFFFF);
-        lastMouseY = (int)((lParam >> 16) & 0xFFFF);
-        RecordMouseMove(lastMouseX, lastMouseY);
-        Call(appHooks.onMouseMove);
+        InputPointerMove((int)(lParam & 0xFFFF), (int)((lParam >> 16) & 0xFFFF));
         return 0;
     case WM_LBUTTONDOWN:
-        inputState.buttonDown = 1;
-        inputState.leftButton = 1;
-        Call(appHooks.onLeftButtonDown);
-        return 0;
     case WM_LBUTTONUP:
-        inputState.buttonUp = 1;
-        inputState.leftButton = 1;
-        Call(appHooks.onLeftButtonUp);
+        InputButton(BUTTON_LEFT, message == WM_LBUTTONDOWN);
         return 0;
     case WM_RBUTTONDOWN:
-        inputState.buttonDown = 1;
-        inputState.rightButton = 1;
-        Call(appHooks.onRightButtonDown);
-        return 0;
     case WM_RBUTTONUP:
-        inputState.buttonUp = 1;
-        inputState.rightButton = 1;
-        Call(appHooks.onRightButtonUp);
+        InputButton(BUTTON_RIGHT, message == WM_RBUTTONDOWN);
         return 0;
     case WM_MBUTTONDOWN:
-        inputState.buttonDown = 1;
-        inputState.middleButton = 1;
-        Call(appHooks.onMiddleButtonDown);
-        return 0;
     case WM_MBUTTONUP:
-        inputState.buttonUp = 1;
-        inputState.middleButton = 1;
-        Call(appHooks.onMiddleButtonUp);
+        InputButton(BUTTON_MIDDLE, message == WM_MBUTTONDOWN);
         return 0;
     case WM_MOUSEWHEEL:
-        inputState.wheel = (int32_t)wParam;
-        Call(appHooks.onMouseWheel);
+        InputWheel(GET_WHEEL_DELTA_WPARAM(wParam), GET_KEYSTATE_WPARAM(wParam));
         return 0;
     case WM_COPY:
         Call(appHooks.onCopy);

@@ -2,6 +2,7 @@
 // run mode, and the process thread that runs the application's main routine.
 #pragma once
 #include <windows.h>
+#include "base/shared_word.h"
 
 extern HWND mainWindow;
 extern HDC windowDC;
@@ -11,7 +12,7 @@ extern RECT previewRect;
 
 extern HANDLE processThread;
 extern DWORD processThreadId;
-extern volatile LONG processFinished;
+extern SharedWord processFinished;
 
 // Timers must be armed on the thread that owns the window: the window
 // procedure does it for the other threads on these private messages
@@ -26,9 +27,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // The two window classes, both named after the title; 0 on failure.
 ATOM RegisterFullScreenClass(HINSTANCE instance);
 ATOM RegisterPreviewClass(HINSTANCE instance);
-// The full-screen mode's start: the window, the covers of the other
-// monitors, windowDC and the process thread; 0 when there is no window.
-int CreateFullScreenWindow(HINSTANCE instance, int show);
 // 1 = stop now, 0 = go on; sets previewMode and previewParent.
 int ParseCommandLine();
 

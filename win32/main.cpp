@@ -8,6 +8,7 @@
 #include "win32/command_line.h"
 #include "win32/monitors.h"
 #include "win32/front_end.h"
+#include "win32/front_end_internal.h"
 
 void ShellStartup() {
     StartFramework();

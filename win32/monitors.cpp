@@ -3,6 +3,7 @@
 // go when it goes; topmost, so nothing else comes over them. They never take
 // the focus: a click on one activates mainWindow, where the keys then go.
 #include "win32/monitors.h"
+#include "win32/monitors_internal.h"
 #include "win32/front_end.h"
 
 BOOL(WINAPI* enumMonitors)(HDC, LPCRECT, MONITORENUMPROC, LPARAM) = EnumDisplayMonitors;

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "base/platform.h"
 #include "win32/front_end.h"
+#include "win32/front_end_internal.h"
 
 void PlatformScreenSize(int* width, int* height) {
     *width = GetSystemMetrics(SM_CXSCREEN);
@@ -49,17 +50,20 @@ int64_t PlatformCounter() {
     return c.QuadPart;
 }
 
-void* PlatformCreateDirectDraw() {
+// The vertical-blank clock is the default DirectDraw object.
+VblankClock* PlatformOpenVblankClock() {
     IDirectDraw* dd = nullptr;
     if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK) return nullptr;
-    return dd;
+    return (VblankClock*)dd;
 }
 
-void PlatformReleaseDirectDraw(void* directDraw) { ((IDirectDraw*)directDraw)->Release(); }
+void PlatformCloseVblankClock(VblankClock* clock) { ((IDirectDraw*)clock)->Release(); }
 
-void PlatformWaitVerticalBlank(void* directDraw) {
-    ((IDirectDraw*)directDraw)->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr);
+void PlatformWaitVblank(VblankClock* clock) {
+    ((IDirectDraw*)clock)->WaitForVerticalBlank(DDWAITVB_BLOCKEND, nullptr);
 }
+
+int PlatformSystemVersion() { return GetOsMajorVersion(); }
 
 int GetOsMajorVersion() {
     OSVERSIONINFOW v;

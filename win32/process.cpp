@@ -19,13 +19,13 @@
 
 HANDLE processThread = nullptr;
 DWORD processThreadId = 0;
-volatile LONG processFinished = 0;
+SharedWord processFinished = 0;
 
 static const DWORD STOP_WAIT_MS = 1200;
 static HANDLE stopRequest;               // manual-reset: set once, never cleared
 static HANDLE parked;                    // set by the process thread at a safe point
-static volatile LONG stopRequested;
-static volatile LONG closeFromProcessThread;
+static SharedWord stopRequested;
+static SharedWord closeFromProcessThread;
 
 static bool OnProcessThread() { return processThreadId && GetCurrentThreadId() == processThreadId; }
 
@@ -111,8 +111,11 @@ void StopProcessThread() {
     WaitForSingleObject(processThread, STOP_WAIT_MS);
 }
 
-void ReportRuntimeError(const wchar_t* text) {
-    MessageBoxW(mainWindow, text, L"Process Runtime Error", MB_ICONERROR);
+void PlatformShowError(const wchar_t* caption, const wchar_t* text) {
+    MessageBoxW(mainWindow, text, caption, MB_ICONERROR);
+}
+
+void PlatformRequestEnd() {
     if (OnProcessThread()) closeFromProcessThread = 1;
     SendMessageW(mainWindow, WM_CLOSE, 0, 0);
     // Only reached when the close did not end this thread (no window yet, or

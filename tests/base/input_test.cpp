@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include "base/hooks.h"
 #include "base/input.h"
+#include "base/input_internal.h"
 
 class Input : public ::testing::Test {
 protected:
@@ -115,4 +117,95 @@ TEST_F(Input, ResetClearsTheEventFlagsAndKeepsThePosition) {
     EXPECT_EQ(inputState.lastKey, 'W');
     RecordMouseMove(7, 9);
     EXPECT_EQ(inputState.moveHistoryIndex, 0);  // the ring restarts
+}
+
+// What every front end hands over: the rules of what reaches the record and
+// the hooks, written once.
+static int hookCalls[6];
+enum { KEY_DOWN_HOOK, KEY_UP_HOOK, MOVE_HOOK, LEFT_DOWN_HOOK, RIGHT_UP_HOOK, WHEEL_HOOK };
+
+class InputEvents : public Input {
+protected:
+    void SetUp() override {
+        Input::SetUp();
+        for (int& c : hookCalls) c = 0;
+        saved = appHooks;
+        appHooks = AppHooks();
+        appHooks.onKeyDown = [] { hookCalls[KEY_DOWN_HOOK]++; };
+        appHooks.onKeyUp = [] { hookCalls[KEY_UP_HOOK]++; };
+        appHooks.onMouseMove = [] { hookCalls[MOVE_HOOK]++; };
+        appHooks.onLeftButtonDown = [] { hookCalls[LEFT_DOWN_HOOK]++; };
+        appHooks.onRightButtonUp = [] { hookCalls[RIGHT_UP_HOOK]++; };
+        appHooks.onMouseWheel = [] { hookCalls[WHEEL_HOOK]++; };
+    }
+    void TearDown() override { appHooks = saved; }
+    AppHooks saved;
+};
+
+TEST_F(InputEvents, SystemKeysNeverReachTheRecordOrAHook) {
+    struct Case {
+        int key, alt, recorded;
+    } cases[] = {
+        {'A', 0, 1},   {'A', 1, 0},         {KEY_ALT, 0, 0}, {KEY_F10, 0, 0}, {KEY_F1, 0, 1},
+        {KEY_F1, 1, 0}, {0x100, 0, 0},      {0x141, 0, 1},   {KEY_ESCAPE, 0, 1},
+    };
+    for (const Case& c : cases) {
+        for (int& h : hookCalls) h = 0;
+        inputState = InputState();
+        InputKey(c.key, 1, c.alt);
+        InputKey(c.key, 0, c.alt);
+        const int code = c.key & 0xFF;
+        EXPECT_EQ(inputState.keyEvent, c.recorded) << c.key << " alt " << c.alt;
+        EXPECT_EQ(inputState.keyReleased[code], c.recorded) << c.key;
+        EXPECT_EQ(hookCalls[KEY_DOWN_HOOK], c.recorded) << c.key;
+        EXPECT_EQ(hookCalls[KEY_UP_HOOK], c.recorded) << c.key;
+        if (c.recorded) {
+            EXPECT_EQ(lastWParam, (uintptr_t)code);
+        }
+    }
+}
+
+TEST_F(InputEvents, OnlyTheKeysTheApplicationTookAreAnsweredAsTaken) {
+    TakeKey(KEY_SPACE);
+    EXPECT_EQ(InputKey(KEY_SPACE, 1, 0), 1);
+    EXPECT_EQ(InputKey(KEY_SPACE, 0, 0), 1);
+    EXPECT_EQ(InputKey('Q', 1, 0), 0);
+    EXPECT_EQ(inputState.keyPressed['Q'], 1);  // recorded all the same
+    EXPECT_EQ(InputKey(KEY_SPACE, 1, 1), 0);   // with Alt it is the system's
+}
+
+TEST_F(InputEvents, ThePointerIsKeptTo16BitsAsAWindowMessageCarriesIt) {
+    InputPointerMove(30, 40);
+    InputPointerMove(-2, 70000);
+    EXPECT_EQ(lastMouseX, 0xFFFE);
+    EXPECT_EQ(lastMouseY, 70000 - 65536);
+    EXPECT_EQ(inputState.mouseX, 0xFFFE);
+    EXPECT_EQ(inputState.mouseDX, 0xFFFE - 30);
+    EXPECT_EQ(hookCalls[MOVE_HOOK], 2);
+    InputPointerAt(65534, 70000 - 65536);  // there already: no move
+    EXPECT_EQ(hookCalls[MOVE_HOOK], 2);
+    InputPointerAt(-2, 5);
+    EXPECT_EQ(hookCalls[MOVE_HOOK], 3);
+    EXPECT_EQ(inputState.mouseDY, 5 - (70000 - 65536));
+}
+
+TEST_F(InputEvents, ButtonsSetTheirFlagsAndCallTheirHooks) {
+    InputButton(BUTTON_LEFT, 1);
+    EXPECT_EQ(inputState.buttonDown, 1);
+    EXPECT_EQ(inputState.buttonUp, 0);
+    EXPECT_EQ(inputState.leftButton, 1);
+    EXPECT_EQ(hookCalls[LEFT_DOWN_HOOK], 1);
+    InputButton(BUTTON_RIGHT, 0);
+    EXPECT_EQ(inputState.buttonUp, 1);
+    EXPECT_EQ(inputState.rightButton, 1);
+    EXPECT_EQ(inputState.middleButton, 0);
+    EXPECT_EQ(hookCalls[RIGHT_UP_HOOK], 1);
+    InputButton(BUTTON_MIDDLE, 1);  // no hook set: skipped
+    EXPECT_EQ(inputState.middleButton, 1);
+}
+
+TEST_F(InputEvents, TheWheelIsTheWholeWheelMessageWord) {
+    InputWheel(-120, 0x0008);
+    EXPECT_EQ((uint32_t)inputState.wheel, 0xFF880008u);
+    EXPECT_EQ(hookCalls[WHEEL_HOOK], 1);
 }

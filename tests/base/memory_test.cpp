@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "base/memory.h"
+#include "base/memory_internal.h"
 #include "tests/support/fake_platform.h"
 
 TEST(AlignedAlloc, FillsAndAligns) {

@@ -3,6 +3,7 @@
 #include <vector>
 #include "canvas/canvas.h"
 #include "base/pacer.h"
+#include "base/pacer_internal.h"
 #include "base/settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
@@ -162,13 +163,13 @@ TEST(FramePacer, CalibrationPicksTheRefreshMultipleNearestThirtyThreeMillisecond
         fakePlatform.refreshRate = 50;  // must not matter in this mode
         framePacer.useCounter = 1;
         framePacer.useVblank = 1;
-        framePacer.directDraw = nullptr;
+        framePacer.vblankClock = nullptr;
         SetFrameRate(-1, nullptr);
         EXPECT_EQ(framePacer.useVblank, 1) << c.periodMs;
         EXPECT_GE(framePacer.vblankIntervalMs, c.intervalLow) << c.periodMs;
         EXPECT_LE(framePacer.vblankIntervalMs, c.intervalHigh) << c.periodMs;
         EXPECT_EQ(framePacer.targetFps, c.fps) << c.periodMs;
-        EXPECT_NE(framePacer.directDraw, nullptr);
+        EXPECT_NE(framePacer.vblankClock, nullptr);
     }
 }
 
@@ -179,11 +180,11 @@ TEST(FramePacer, AVerticalBlankWaitThatDoesNotBlockFallsBackToTheCounter) {
         fakePlatform.refreshRate = hz;
         framePacer.useCounter = 1;
         framePacer.useVblank = 1;
-        framePacer.directDraw = nullptr;
+        framePacer.vblankClock = nullptr;
         SetFrameRate(-1, nullptr);
         EXPECT_EQ(framePacer.useVblank, 0);
         EXPECT_EQ(framePacer.useCounter, 1);
-        EXPECT_EQ(framePacer.directDraw, nullptr);
+        EXPECT_EQ(framePacer.vblankClock, nullptr);
         EXPECT_EQ(fakePlatform.directDrawReleased, fakePlatform.directDrawCreated);
         EXPECT_EQ(framePacer.targetFps, hz == 50 ? 25 : 30);
     }
@@ -352,11 +353,11 @@ TEST(PresentFrame, CopiesTheViewportOnlyAndOnlyWhenTheCanvasMatchesTheScreen) {
 TEST(ShutdownGraphics, ReleasesTheBackBufferAndDirectDraw) {
     StartPacer(VBLANK);
     MakeTestCanvas(16, 8, 0);
-    ASSERT_NE(framePacer.directDraw, nullptr);
+    ASSERT_NE(framePacer.vblankClock, nullptr);
     ShutdownGraphics();
     EXPECT_EQ(canvas.pixels, nullptr);
     EXPECT_EQ(canvas.memoryDC, nullptr);
-    EXPECT_EQ(framePacer.directDraw, nullptr);
+    EXPECT_EQ(framePacer.vblankClock, nullptr);
     EXPECT_EQ(fakePlatform.directDrawReleased, 1);
     ShutdownGraphics();
     EXPECT_EQ(fakePlatform.directDrawReleased, 1);

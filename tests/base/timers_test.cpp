@@ -2,6 +2,7 @@
 #include <vector>
 #include "base/settings.h"
 #include "base/timers.h"
+#include "base/timers_internal.h"
 #include "tests/support/fake_platform.h"
 
 class TimerTable : public ::testing::Test {

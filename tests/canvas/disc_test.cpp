@@ -400,4 +400,28 @@ TEST_F(Disc, SelectionInstallsTheMode) {
     EXPECT_EQ(PixelAt(8, 8), 0xFF00FF00u);
 }
 
+// A set of the caller's (another thread's) draws what the drawing thread's
+// set draws, in every mode, and leaves that set as it was.
+TEST_F(Disc, ASetOfItsOwnDrawsTheSameDiscs) {
+    DiscRoutines own;
+    for (int32_t mode : {BLEND_ALPHA, BLEND_ADD, BLEND_MUL, BLEND_SCREEN, BLEND_MAX}) {
+        for (float r : {0.4f, 1.2f, 3.7f, 9.5f}) {
+            SelectDiscRoutines(BLEND_SUB);
+            MakeCanvas(40, 40, 8);
+            DrawDisc(own, 20, 20, r, 0x80C04020u, mode);
+            DrawDisc(own, 2, 38, r, 0x80C04020u, mode);  // clipped
+            EXPECT_EQ(own.installedMode, mode);
+            EXPECT_EQ(discRoutines.installedMode, BLEND_SUB);
+            std::vector<Argb> drawn;
+            for (int y = 0; y < 40; y++)
+                for (int x = 0; x < 40; x++) drawn.push_back(PixelAt(x, y));
+            MakeCanvas(40, 40, 8);
+            DrawDisc(20, 20, r, 0x80C04020u, mode);
+            DrawDisc(2, 38, r, 0x80C04020u, mode);
+            for (int y = 0, i = 0; y < 40; y++)
+                for (int x = 0; x < 40; x++, i++) ASSERT_EQ(PixelAt(x, y), drawn[i]) << mode << " r " << r;
+        }
+    }
+}
+
 }  // namespace

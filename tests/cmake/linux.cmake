@@ -10,6 +10,12 @@ if(NOT WIN32)
   target_link_libraries(linux_options_tests PRIVATE GTest::gtest_main)
   add_test(NAME linux_options_tests COMMAND linux_options_tests)
 
+  # The pixel scale's rules (its reading of the display's DPI needs Xlib).
+  add_executable(linux_scale_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp
+                                   ${CMAKE_SOURCE_DIR}/linux/scale.cpp)
+  target_link_libraries(linux_scale_tests PRIVATE GTest::gtest_main X11::X11)
+  add_test(NAME linux_scale_tests COMMAND linux_scale_tests)
+
   add_executable(x_host ${CMAKE_CURRENT_SOURCE_DIR}/linux/x_host.c)
   target_link_libraries(x_host PRIVATE X11::X11)
   set_target_properties(x_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

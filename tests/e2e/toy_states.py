@@ -75,6 +75,12 @@ def walk(s, wid, on_picture=None):
     pictures["intro"] = settle(s, is_intro, "the intro", timeout=5)
     if on_picture:
         on_picture("intro", pictures["intro"])
+    walk_after_intro(s, wid, pictures, on_picture)
+    return pictures
+
+
+def walk_after_intro(s, wid, pictures, on_picture=None):
+    """The walk's pictures after the intro, added to pictures."""
     s.focus(wid)
     s.mouse_move(s.width - 2, s.height - 2)  # out of the way; no button is pressed
     for name, keys, scheme, dots, help_on in WALK:
@@ -88,7 +94,6 @@ def walk(s, wid, on_picture=None):
         pictures[name] = settle(s, pred, name)
         if on_picture:
             on_picture(name, pictures[name])
-    return pictures
 
 
 def _panel_dark(img):

@@ -49,6 +49,13 @@ TEST(LinuxOptions, ModesSizesWindowsAndTheAutopilotDefault) {
         {{"-window-id", "99"}, "0x600008", RUN_WINDOW_ID, 0, 0, 99, 1},
         {{"--window", "640x480"}, "0x600008", RUN_WINDOW, 640, 480, 0, 0},
         {{"-root", "-root"}, nullptr, RUN_ROOT, 0, 0, 0, 1},
+        // xscreensaver-settings' preview: -root beside the pane's window, in
+        // any order and spelling, the pane winning over the environment.
+        {{"--root", "--window-id", "0x1e00007"}, nullptr, RUN_WINDOW_ID, 0, 0, 0x1e00007, 1},
+        {{"--root", "--no-auto", "--window-id", "0x1e00007"}, nullptr, RUN_WINDOW_ID, 0, 0, 0x1e00007, 0},
+        {{"-window-id", "0x1e00007", "-root"}, "0x600008", RUN_WINDOW_ID, 0, 0, 0x1e00007, 1},
+        {{"--window-id=31", "--no-auto", "--root"}, nullptr, RUN_WINDOW_ID, 0, 0, 31, 0},
+        {{"-root", "-window-id", "5", "-root"}, nullptr, RUN_WINDOW_ID, 0, 0, 5, 1},
     };
     for (const RunCase& c : cases) {
         Parsed p = Parse(c.args, c.screensaverWindow);
@@ -70,7 +77,9 @@ TEST(LinuxOptions, Seed) {
     EXPECT_FALSE(Parse({}).options.seedGiven);
 }
 
-TEST(LinuxOptions, Help) {
+TEST(LinuxOptions, HelpAndVersion) {
+    EXPECT_EQ(Parse({"--version"}).result, PARSE_VERSION);
+    EXPECT_EQ(Parse({"-root", "-version"}).result, PARSE_VERSION);
     EXPECT_EQ(Parse({"--help"}).result, PARSE_HELP);
     EXPECT_EQ(Parse({"--window", "640x480", "-h"}).result, PARSE_HELP);
     EXPECT_NE(strstr(USAGE_TEXT, "--window WxH"), nullptr);
@@ -110,7 +119,9 @@ TEST(LinuxOptions, RefusesWithAMessage) {
         {{"--seed", "-1"}, nullptr, "--seed"},
         {{"--seed", "4294967296"}, nullptr, "--seed"},
         {{"--window", "640x480", "-root"}, nullptr, "exclude"},
-        {{"-root", "-window-id", "5"}, nullptr, "exclude"},
+        {{"--window", "640x480", "-window-id", "5"}, nullptr, "exclude"},
+        {{"-window-id", "5", "--window", "640x480"}, nullptr, "exclude"},
+        {{"-root", "-window-id", "5", "--window", "640x480"}, nullptr, "exclude"},
         {{}, "", "XSCREENSAVER_WINDOW"},
         {{"--root"}, "window", "XSCREENSAVER_WINDOW"},
     };
@@ -121,6 +132,23 @@ TEST(LinuxOptions, RefusesWithAMessage) {
         EXPECT_NE(p.error.find(c.words), std::string::npos) << what << ": " << p.error;
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << what;
     }
+}
+
+TEST(LinuxOptions, PixelScale) {
+    const struct { std::vector<const char*> args; int scale; } good[] = {
+        {{}, 0}, {{"--scale", "1"}, 1}, {{"--scale", "2", "--window", "640x480"}, 2}, {{"--root", "--scale=8"}, 8}};
+    for (const auto& c : good) {
+        Parsed p = Parse(c.args);
+        ASSERT_EQ(p.result, PARSE_RUN) << p.error;
+        EXPECT_EQ(p.options.scale, c.scale);
+    }
+    for (const char* bad : {"0", "9", "12", "-2", "2.5", "", "x"}) {
+        Parsed p = Parse({"--scale", bad});
+        EXPECT_EQ(p.result, PARSE_BAD) << bad;
+        EXPECT_NE(p.error.find("--scale wants a whole number from 1 to 8"), std::string::npos) << p.error;
+    }
+    EXPECT_EQ(Parse({"--scale"}).result, PARSE_BAD);
+    EXPECT_NE(strstr(USAGE_TEXT, "--scale N"), nullptr);
 }
 
 }  // namespace

@@ -164,11 +164,12 @@ BAD_INPUT = [
     (["--window-id", "12"], {}, 2, "not a window"),
     (["--seed", "x"], {}, 2, "--seed"),
     (["--window", "640x480", "-root"], {}, 2, "exclude"),
+    (["-window-id", "0x400001", "--window", "640x480"], {}, 2, "exclude"),
     ([], {"XSCREENSAVER_WINDOW": "nonsense"}, 2, "XSCREENSAVER_WINDOW"),
     (["--root"], {"XSCREENSAVER_WINDOW": "0x1fffff0"}, 2, "not a window"),
-    ([], {"DISPLAY": ""}, 1, "display"),
-    (["--window", "640x480"], {"DISPLAY": ":999"}, 1, "display"),
-    (["-window-id", "0x400001"], {"DISPLAY": ":999"}, 1, "display"),
+    ([], {"DISPLAY": ""}, 1, "DISPLAY is not set"),
+    (["--window", "640x480"], {"DISPLAY": ":999"}, 1, 'display ":999"'),
+    (["-window-id", "0x400001"], {"DISPLAY": "bogus"}, 1, 'display "bogus"'),
 ]
 
 
@@ -192,6 +193,9 @@ def test_bad_input_gets_one_line_and_exit_code(build):
         r = subprocess.run([native.program(build), "--help"], capture_output=True, text=True, timeout=10)
         if r.returncode != 0 or "--window WxH" not in r.stdout or "-window-id" not in r.stdout:
             failures.append("--help: exit %d, %r" % (r.returncode, r.stdout))
+        r = subprocess.run([native.program(build), "--version"], capture_output=True, text=True, timeout=10)
+        if r.returncode != 0 or not r.stdout.startswith("undarel ") or len(r.stdout.splitlines()) != 1:
+            failures.append("--version: exit %d, %r" % (r.returncode, r.stdout))
     assert not failures, "\n".join(failures)
 
 

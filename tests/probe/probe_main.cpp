@@ -26,6 +26,7 @@
 #include "base/pacer.h"
 #include "base/settings.h"
 #include "base/timers.h"
+#include "base/timers_internal.h"
 #include "win32/front_end.h"
 
 static wchar_t routine[32];

@@ -1,10 +1,14 @@
 #include "tests/support/fake_platform.h"
 #include <math.h>
+#include "base/errors.h"
 #include "base/platform.h"
 
 FakePlatform fakePlatform;
 
-void ResetFakePlatform() { fakePlatform = FakePlatform(); }
+void ResetFakePlatform() {
+    fakePlatform = FakePlatform();
+    runEndRequested = 0;
+}
 
 void PlatformScreenSize(int* width, int* height) {
     *width = fakePlatform.screenWidth;
@@ -48,22 +52,22 @@ int64_t PlatformCounter() {
     return (int64_t)floor(fakePlatform.nowMs * (double)fakePlatform.counterFrequency / 1000.0);
 }
 
-void* PlatformCreateDirectDraw() {
+VblankClock* PlatformOpenVblankClock() {
     if (!fakePlatform.directDrawWorks) return nullptr;
     fakePlatform.directDrawCreated++;
-    return &fakePlatform;
+    return (VblankClock*)&fakePlatform;
 }
 
-void PlatformReleaseDirectDraw(void*) { fakePlatform.directDrawReleased++; }
+void PlatformCloseVblankClock(VblankClock*) { fakePlatform.directDrawReleased++; }
 
 // Blocks until the end of the next vertical blank of a display with the given period.
-void PlatformWaitVerticalBlank(void*) {
+void PlatformWaitVblank(VblankClock*) {
     fakePlatform.vblankWaits++;
     double p = fakePlatform.vblankPeriodMs;
     if (p > 0) fakePlatform.nowMs = (floor(fakePlatform.nowMs / p + 1e-9) + 1) * p;
 }
 
-int GetOsMajorVersion() { return fakePlatform.osMajor; }
+int PlatformSystemVersion() { return fakePlatform.osMajor; }
 int GetMonitorRefreshRate(int index) { return index == 0 ? fakePlatform.refreshRate : 0; }
 
 void BlitToWindow(int x, int y, int width, int height) {
@@ -79,7 +83,9 @@ void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
     for (int i = 0; i < count; i++) BlitToWindow(x, rows[2 * i], width, rows[2 * i + 1]);
 }
 
-void ReportRuntimeError(const wchar_t* text) {
+void PlatformShowError(const wchar_t*, const wchar_t* text) {
     fakePlatform.runtimeErrors++;
     fakePlatform.lastRuntimeError = text;
 }
+
+void PlatformRequestEnd() { fakePlatform.endRequests++; }

@@ -28,6 +28,7 @@ struct FakePlatform {
     int windowRaises = 0;
     int runtimeErrors = 0;
     std::wstring lastRuntimeError;
+    int endRequests = 0;
     int timersSet = 0;
     int timersKilled = 0;
     unsigned lastTimerId = 0;

@@ -3,6 +3,7 @@
 // turns, and a real press lifts the brush for good.
 #include "toy/autopilot.h"
 #include <vector>
+#include "base/hooks.h"
 #include "tests/toy/toy_fixture.h"
 
 namespace {
@@ -70,6 +71,37 @@ TEST_F(AutopilotTest, ARealPressLiftsTheBrushForGood) {
     EXPECT_EQ(toyState.brushActive, 0);
     EXPECT_EQ(inputState.mouseX, 11);
     EXPECT_EQ(inputState.mouseY, 22);
+}
+
+// The toy's own hooks, as its registration sets them, hand the brush back at
+// a press that a front end passes on; a move or a release does not.
+TEST_F(AutopilotTest, TheToysHooksStopItAtARealPress) {
+    const AppHooks saved = appHooks;
+    RegisterToy();
+    struct Case {
+        const char* what;
+        void (*press)();
+        int stops;
+    } cases[] = {
+        {"move", [] { InputPointerMove(3, 4); }, 0},
+        {"key up", [] { InputKey('A', 0, 0); }, 0},
+        {"Alt+Tab", [] { InputKey(9, 1, 1); }, 0},
+        {"key down", [] { InputKey('A', 1, 0); }, 1},
+        {"left button", [] { InputButton(BUTTON_LEFT, 1); }, 1},
+        {"middle button", [] { InputButton(BUTTON_MIDDLE, 1); }, 1},
+        {"right button", [] { InputButton(BUTTON_RIGHT, 1); }, 1},
+    };
+    for (const Case& c : cases) {
+        MakeField(640, 480);
+        AutopilotStart(3);
+        int frame = 0;
+        while (!toyState.brushActive && frame++ < 1000) AutopilotStep();
+        c.press();
+        inputState.mouseX = 11;
+        for (int i = 0; i < 200; i++) AutopilotStep();
+        EXPECT_EQ(inputState.mouseX == 11, c.stops == 1) << c.what;
+    }
+    appHooks = saved;
 }
 
 TEST_F(AutopilotTest, NothingHappensWithoutStartOrField) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "base/input.h"
+#include "base/input_internal.h"
 #include "media/font.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"

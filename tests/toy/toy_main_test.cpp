@@ -2,6 +2,7 @@
 // intro, frames until Esc, no back buffer, and a frame loop that allocates nothing.
 #include <stddef.h>
 #include "canvas/canvas.h"
+#include "base/errors.h"
 #include "base/hooks.h"
 #include "base/pacer.h"
 #include "base/settings.h"
@@ -182,4 +183,41 @@ TEST_F(ToyMainTest, FramesAllocateNothing) {
     ToyMain();
     ASSERT_GT(script.allocationsAt[0], 0);  // the counting works: start-up allocated
     EXPECT_EQ(script.allocationsAt[1], script.allocationsAt[0]) << "allocations in frames 10 to 40";
+}
+
+// The steps a front end that cannot block takes one at a time: the intro,
+// its timer polled, the play, frames, and the end that a run-time error asks
+// for, which comes at the next step and releases what the run holds; a
+// restart runs again from the intro at the new size.
+TEST_F(ToyMainTest, StepsRunTheIntroThePlayAndAnEndAskedFor) {
+    ToyRestart(320, 240);
+    EXPECT_FALSE(ToyPlaying());
+    EXPECT_EQ(ToyStep(), 0);  // the intro, presented
+    EXPECT_EQ(fakePlatform.blits, 1);
+    EXPECT_EQ(ToyStep(), 100);  // its timer runs: poll again
+    EXPECT_EQ(ToyStep(), 100);
+    EXPECT_FALSE(ToyPlaying());
+    TimerTick((uintptr_t)(TIMER_ID_BASE + introTimerSlot));
+    EXPECT_EQ(ToyStep(), 0);  // the play begins: font, field
+    ASSERT_TRUE(ToyPlaying());
+    const int before = fakePlatform.safePoints;
+    for (int frame = 0; frame < 3; frame++) EXPECT_EQ(ToyStep(), 0);
+    EXPECT_EQ(fakePlatform.safePoints - before, 3);  // three frames presented
+    ReportRuntimeError(L"Out of memory");
+    EXPECT_EQ(fakePlatform.endRequests, 1);
+    EXPECT_FALSE(ToyPlaying());
+    EXPECT_EQ(ToyStep(), TOY_RUN_ENDED);
+    EXPECT_EQ(fakePlatform.safePoints - before, 3);  // no frame after the request
+    EXPECT_EQ(canvas.pixels, nullptr);
+    EXPECT_EQ(toyState.helpFont, nullptr);
+    EXPECT_EQ(ToyStep(), TOY_RUN_ENDED);
+
+    runEndRequested = 0;
+    ToyRestart(160, 120);
+    EXPECT_EQ(ToyStep(), 0);
+    EXPECT_EQ(canvas.width, 160);
+    EXPECT_NE(canvas.pixels, nullptr);
+    ToyStop();
+    EXPECT_EQ(canvas.pixels, nullptr);
+    EXPECT_EQ(ToyStep(), TOY_RUN_ENDED);
 }

@@ -16,15 +16,17 @@ async function launch() {
 // page.logs lists console messages, uncaught exceptions and failed requests.
 // Each presented frame is counted (page.frames() reads the count); a frame
 // that leaves the picture as it was is not presented, so the count stands still
-// while the field is at rest.
-async function openPage(browser, url, { width = 1024, height = 768, ratio = 1 } = {}) {
-  const page = await browser.newPage();
+// while the field is at rest. touch: a phone (touch screen, mobile viewport);
+// window: a window of its own, for pages that run side by side (of the tabs
+// of one window only the front one draws).
+async function openPage(browser, url, { width = 1024, height = 768, ratio = 1, touch = false, window = false } = {}) {
+  const page = await browser.newPage(window ? { type: 'window' } : undefined);
   page.logs = [];
   page.on('console', m => page.logs.push('console.' + m.type() + ': ' + m.text()));
   page.on('pageerror', e => page.logs.push('uncaught: ' + e.message));
   page.on('requestfailed', r => page.logs.push('request failed: ' + r.url()));
   page.on('response', r => { if (r.status() >= 400) page.logs.push('HTTP ' + r.status() + ': ' + r.url()); });
-  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: touch, hasTouch: touch });
   await page.evaluateOnNewDocument(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     window.presentedFrames = 0;

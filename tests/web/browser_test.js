@@ -2,7 +2,9 @@
 // its canvas, read back, equals the Windows program's frames under Wine at the
 // same size (tests/e2e/windows_frames.py takes them), pixel for pixel; the
 // keys, the mouse, a finger and the buttons act as they should; an input storm
-// leaves nothing on the console; a soak keeps the memory and the rate.
+// leaves nothing on the console; a soak keeps the memory and the rate. The
+// phone's controls, hint and help sheet (touch_test.js), the page as a web app
+// and its errors (app_test.js) are registered here too.
 //
 //   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR]
 'use strict';
@@ -24,6 +26,7 @@ const soakFrames = Number(option('--soak', 450));
 const shots = option('--shots', null);
 
 let server, browser, url;
+const env = { pageDir, shots };  // what the tests of the other files share
 const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
@@ -33,6 +36,7 @@ before(async () => {
   server = await serve(pageDir);
   url = server.url + 'index.html';
   browser = await launch();
+  Object.assign(env, { browser, url });
 });
 after(async () => {
   if (browser) await browser.close();
@@ -77,37 +81,25 @@ test('the page opened straight from disk shows the same frames', async () => {
   await page.close();
 });
 
-test('at device pixel ratio 2 the canvas has twice the CSS size in pixels', async () => {
-  const page = await openPage(browser, url, { width: 400, height: 300, ratio: 2 });
-  await sleep(300);
-  const r = await page.evaluate(() => {
-    const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
-    return [c.width, c.height, box.width, box.height];
+// By default one canvas pixel is a CSS pixel (the browser enlarges the
+// picture); ?pixels=device draws at the display's resolution.
+for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) {
+  test(`at device pixel ratio 2 the canvas is ${want.join(' x ')} pixels for a 400 x 300 page${query ? ' with ' + query : ''}`, async () => {
+    const page = await openPage(browser, url + query, { width: 400, height: 300, ratio: 2 });
+    await sleep(300);
+    const r = await page.evaluate(() => {
+      const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
+      return [c.width, c.height, box.width, box.height];
+    });
+    assert.deepStrictEqual(r, [...want, 400, 300]);
+    // And the toy draws at that size: its top band reaches the right edge.
+    await sleep(1500);
+    const p = await canvasPicture(page);
+    assert.deepStrictEqual([...p.rgb.subarray((10 * want[0] + want[0] - 1) * 3, (10 * want[0] + want[0]) * 3)], [0, 155, 255]);
+    assertQuiet(page);
+    await page.close();
   });
-  assert.deepStrictEqual(r, [800, 600, 400, 300]);
-  // And the toy draws at that size: its top band reaches the right edge.
-  await sleep(1500);
-  const p = await canvasPicture(page);
-  assert.deepStrictEqual([...p.rgb.subarray((10 * 800 + 799) * 3, (10 * 800 + 800) * 3)], [0, 155, 255]);
-  assertQuiet(page);
-  await page.close();
-});
-
-test('a resize restarts the toy at the new size, with the intro', async () => {
-  const page = await openPage(browser, url, { width: 1024, height: 768 });
-  await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-  // The intro again (black where its pictures are not), then the waves.
-  const deadline = Date.now() + 3000;
-  let p;
-  do p = await canvasPicture(page); while ((p.width !== 800 || p.rgb[0] !== 0) && Date.now() < deadline);
-  assert.deepStrictEqual([p.width, p.height, ...p.rgb.subarray(0, 3)], [800, 600, 0, 0, 0], 'no intro at the new size');
-  await sleep(1500);
-  p = await canvasPicture(page);
-  assert.deepStrictEqual([...p.rgb.subarray((10 * 800 + 799) * 3, (10 * 800 + 800) * 3)], [0, 155, 255]);
-  assertQuiet(page);
-  await page.close();
-});
+}
 
 // A hidden page draws nothing; shown again, it goes on. (The autopilot keeps
 // the field moving: a field at rest is not presented again.)
@@ -133,15 +125,24 @@ test('the page is idle while hidden', async () => {
 });
 
 // A page larger than any back buffer the page may hold (here 12000 x 12000
-// device pixels): the run-time error box, nothing on the console, no exception.
-test('a page too large for a back buffer shows the run-time error', async () => {
-  const page = await openPage(browser, url, { width: 6000, height: 6000, ratio: 2 });
+// device pixels): the run-time error box with what to do, nothing on the
+// console, no exception; made smaller, the page starts again by itself.
+test('a page too large for a back buffer shows the run-time error, and recovers when made smaller', async () => {
+  const page = await openPage(browser, url + '?pixels=device', { width: 6000, height: 6000, ratio: 2 });
   await sleep(500);
   const box = await page.evaluate(() => {
     const e = document.getElementById('error');
-    return [getComputedStyle(e).display, e.textContent];
+    return [getComputedStyle(e).display, e.children[0].textContent, e.children[1].textContent,
+            e.children[2].textContent, !document.getElementById('reload').hidden];
   });
-  assert.deepStrictEqual(box, ['block', 'Process Runtime ErrorOut of memory']);
+  assert.deepStrictEqual(box.slice(0, 3), ['block', 'Process Runtime Error', 'Out of memory']);
+  assert.match(box[3], /Make the window smaller/);
+  assert.ok(box[4], 'no reload button');
+  await page.setViewport({ width: 640, height: 480, deviceScaleFactor: 1 });
+  await page.waitForNavigation({ timeout: 5000 });
+  await sleep(1800);
+  const p = await canvasPicture(page);
+  assert.deepStrictEqual([p.width, p.height, ...p.rgb.subarray((10 * 640 + 639) * 3, (10 * 640 + 640) * 3)], [640, 480, 0, 155, 255]);
   assertQuiet(page);
   await page.close();
 });
@@ -307,3 +308,6 @@ test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, a
   assertQuiet(page);
   await page.close();
 });
+
+require('./touch_test')(env);
+require('./app_test')(env);

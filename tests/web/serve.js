@@ -1,15 +1,32 @@
 // A static file server on the loopback address for one directory: what any
-// static host does for the page, and nothing more.
+// static host does for the page, and nothing more. Text (the page, its
+// manifest, its service worker) goes out compressed, brotli where the browser
+// takes it, else gzip; each file is compressed once and kept while unchanged.
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
+                '.txt': 'text/plain; charset=utf-8' };
+const COMPRESSIBLE = new Set(['.html', '.js', '.wasm', '.webmanifest', '.json', '.txt']);
 
 function serve(root, port = 0) {
   root = path.resolve(root);
+  const kept = new Map();  // file and encoding -> { mtime, body }
+
+  function compressed(file, stat, data, encoding) {
+    const k = file + ' ' + encoding, hit = kept.get(k);
+    if (hit && hit.mtime === stat.mtimeMs) return hit.body;
+    const body = encoding === 'br'
+      ? zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
+      : zlib.gzipSync(data, { level: 9 });
+    kept.set(k, { mtime: stat.mtimeMs, body });
+    return body;
+  }
+
   const server = http.createServer((req, res) => {
     let file = path.join(root, decodeURIComponent(new URL(req.url, 'http://host').pathname));
     if (file !== root && !file.startsWith(root + path.sep)) {
@@ -18,21 +35,43 @@ function serve(root, port = 0) {
       return;
     }
     if (file.endsWith(path.sep) || file === root) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, data) => {
-      if (err) {
+    fs.stat(file, (err, stat) => {
+      if (err || !stat.isFile()) {
         res.writeHead(404);
         res.end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
+      fs.readFile(file, (err, data) => {
+        if (err) {
+          res.writeHead(404);
+          res.end();
+          return;
+        }
+        const ext = path.extname(file);
+        const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+        if (COMPRESSIBLE.has(ext)) {
+          headers.Vary = 'Accept-Encoding';
+          const accepted = String(req.headers['accept-encoding'] || '');
+          const encoding = /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+          if (encoding) {
+            data = compressed(file, stat, data, encoding);
+            headers['Content-Encoding'] = encoding;
+          }
+        }
+        headers['Content-Length'] = data.length;
+        res.writeHead(200, headers);
+        res.end(req.method === 'HEAD' ? undefined : data);
+      });
     });
   });
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.listen(port, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise(done => server.close(done)),
+      close: () => new Promise(done => {
+        server.close(done);
+        server.closeAllConnections();
+      }),
     }));
   });
 }

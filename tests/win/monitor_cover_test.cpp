@@ -11,7 +11,9 @@
 #include "base/settings.h"
 #include "canvas/canvas.h"
 #include "win32/monitors.h"
+#include "win32/monitors_internal.h"
 #include "win32/front_end.h"
+#include "win32/front_end_internal.h"
 
 struct FakeMonitor {
     RECT rect;

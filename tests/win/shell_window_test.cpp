@@ -9,7 +9,9 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
+#include "base/timers_internal.h"
 #include "win32/front_end.h"
+#include "win32/front_end_internal.h"
 
 // A full-screen-mode window of the shell's own class, 64 x 48, on this thread.
 class ShellWindow : public ::testing::Test {

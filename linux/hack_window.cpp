@@ -4,6 +4,11 @@
 // so this part is plain Xlib: StructureNotify on the window (which any
 // client may select, unlike the button events its owner holds), the
 // window's own visual, and MIT-SHM images where the server shares memory.
+// A window of any true-colour visual is drawn: the back buffer's bytes go
+// straight in where its pixels are 32-bit blue, green, red, pad, and through
+// SDL's conversion otherwise, the one the SDL window's surface gets on such a
+// display.
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,14 +17,18 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
+#include "linux/scale.h"
 
 static Display* display;
 static Window target;
 static GC gc;
 static Visual* visual;
 static int depth;
+static Uint32 pixelFormat;  // the window's pixels as SDL names them
+static Uint32 sourceFormat; // the back buffer's, as converted into those
 static int useShm;
 static XImage* image;
 static XShmSegmentInfo shm;
@@ -37,6 +46,54 @@ static int OnXError(Display* d, XErrorEvent* e) {
     return 0;
 }
 
+static const char* VisualClassName(int c) {
+    switch (c) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+    }
+}
+
+// The window's pixel format from its visual and the server's pixmap format
+// for its depth; 0 (and a message) for a visual that is no true colour or
+// whose pixels SDL cannot write.
+static int PixelFormatOf(const XWindowAttributes& a, char* error, size_t errorSize) {
+    const Visual* v = a.visual;
+    if (v->c_class != TrueColor) {
+        snprintf(error, errorSize, "window 0x%lx is not true colour (a %s visual of depth %d): cannot draw into it",
+                 (unsigned long)target, VisualClassName(v->c_class), a.depth);
+        return 0;
+    }
+    int bits = 0, n = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &n);
+    for (int i = 0; i < n; i++)
+        if (formats[i].depth == a.depth) bits = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    const Uint32 colour = (Uint32)(v->red_mask | v->green_mask | v->blue_mask);
+    const Uint32 all = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    // Bits of the depth beyond the colour masks are alpha (depth 32 under a
+    // compositor): written opaque, since the bands' alpha bytes are 0 and no
+    // opacity. Pad bits above the depth are the server's to ignore.
+    const Uint32 alpha = a.depth == bits ? all & ~colour : 0;
+    pixelFormat = bits ? SDL_MasksToPixelFormatEnum(bits, (Uint32)v->red_mask, (Uint32)v->green_mask,
+                                                    (Uint32)v->blue_mask, alpha)
+                       : (Uint32)SDL_PIXELFORMAT_UNKNOWN;
+    if (pixelFormat == SDL_PIXELFORMAT_UNKNOWN && bits == 32 && !alpha)  // 10 bits a colour: SDL knows it with alpha
+        pixelFormat = SDL_MasksToPixelFormatEnum(bits, (Uint32)v->red_mask, (Uint32)v->green_mask,
+                                                 (Uint32)v->blue_mask, all & ~colour);
+    if (pixelFormat == SDL_PIXELFORMAT_UNKNOWN) {
+        snprintf(error, errorSize,
+                 "window 0x%lx has true-colour pixels of depth %d that cannot be written (%d bits, masks %lx %lx %lx)",
+                 (unsigned long)target, a.depth, bits, v->red_mask, v->green_mask, v->blue_mask);
+        return 0;
+    }
+    sourceFormat = alpha ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    return 1;
+}
+
 int X11Open(unsigned long window, char* error, size_t errorSize) {
     display = XOpenDisplay(nullptr);
     if (!display) {
@@ -50,14 +107,7 @@ int X11Open(unsigned long window, char* error, size_t errorSize) {
         snprintf(error, errorSize, "0x%lx is not a window on this display", (unsigned long)target);
         return 2;
     }
-    // The back buffer's alpha bytes are no opacity (the bands carry 0): a
-    // window of depth 32 would show them as such under a compositor.
-    if (a.visual->c_class != TrueColor || a.visual->red_mask != 0xFF0000 || a.visual->green_mask != 0xFF00 ||
-        a.visual->blue_mask != 0xFF || a.depth != 24) {
-        snprintf(error, errorSize, "window 0x%lx is not 24-bit true colour (depth %d)", (unsigned long)target,
-                 a.depth);
-        return 2;
-    }
+    if (!PixelFormatOf(a, error, errorSize)) return 2;
     XSelectInput(display, target, StructureNotifyMask | ExposureMask);
     XSync(display, False);
     if (windowGone) {
@@ -123,7 +173,7 @@ static XImage* SharedImage(int width, int height) {
     return im;
 }
 
-// An image of the window's size, 32 bits a pixel: bytes blue, green, red, pad.
+// An image of the window's size in the window's pixel format.
 int X11CreateImage(int width, int height) {
     FreeImage();
     if (useShm) {
@@ -141,7 +191,8 @@ int X11CreateImage(int width, int height) {
         }
         image->byte_order = LSBFirst;  // Xlib swaps for a server of the other order
     }
-    if (image->bits_per_pixel != 32) {
+    if (image->bits_per_pixel != (int)SDL_BITSPERPIXEL(pixelFormat) &&
+        image->bits_per_pixel != 8 * (int)SDL_BYTESPERPIXEL(pixelFormat)) {
         FreeImage();
         return 0;
     }
@@ -150,17 +201,20 @@ int X11CreateImage(int width, int height) {
 
 void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
     if (!image || !pixels || windowGone) return;
-    int left = x - frontEnd.offsetX, right = left + width;
-    if (left < 0) left = 0;
-    if (right > image->width) right = image->width;
-    if (left >= right) return;
-    const size_t rowBytes = (size_t)canvas.width * 4;
+    const int scale = frontEnd.scale;
+    int left, right;
+    if (!WindowColumns(x, width, frontEnd.offsetX, scale, image->width, &left, &right)) return;
+    if (right > MAX_SHOWN_WIDTH) right = MAX_SHOWN_WIDTH;
+    const int same = pixelFormat == SDL_PIXELFORMAT_RGB888;
     for (int i = 0; i < count; i++) {
-        int y = rows[2 * i], height = rows[2 * i + 1];
+        int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, image->height)) continue;
         for (int row = y; row < y + height; row++) {
-            const uint8_t* src = pixels + (size_t)(canvas.height - 1 - row) * rowBytes + (size_t)(left + frontEnd.offsetX) * 4;
-            memcpy(image->data + (size_t)row * image->bytes_per_line + (size_t)left * 4, src, (size_t)(right - left) * 4);
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
+            uint8_t* dst = (uint8_t*)image->data + (size_t)row * image->bytes_per_line;
+            ShowRow(dst, image->bytes_per_line, row > y && row % scale, src, left, right, scale, same, sourceFormat,
+                    pixelFormat);
         }
         if (useShm)
             XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);

@@ -1,0 +1,110 @@
+// The back buffer of the Linux program: a heap block of the canvas's bottom-up
+// rows, copied on every present to the window it draws into. In the SDL
+// window frames go into the window's own surface (on X11 a shared-memory image
+// of the window's visual, 32 bits a pixel: blue, green, red, pad, the back
+// buffer's bytes), one copy a row, then to the screen: no renderer. An OpenGL
+// renderer's streaming texture shows the same bytes (BLENDMODE_NONE), but where
+// the display has no GPU (Mesa's llvmpipe) its upload costs several times the
+// whole frame's drawing and a dozen busy threads.
+#include <SDL.h>
+#include <stdlib.h>
+#include <string.h>
+#include "base/platform.h"
+#include "base/settings.h"
+#include "canvas/canvas.h"
+#include "linux/front_end.h"
+#include "linux/scale.h"
+
+// The window's surface at the window's present size (SDL makes it anew
+// after a resize); 0 when there is none.
+int SdlPrepareSurface() {
+    framesShown = 0;
+    return sdlWindow && SDL_GetWindowSurface(sdlWindow) != nullptr;
+}
+
+static SDL_Rect shownBands[MAX_BLIT_BANDS];
+// An enlarged row on its way to a window of another pixel format.
+static uint32_t scaledRow[MAX_SHOWN_WIDTH];
+
+void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale, int same,
+             uint32_t from, uint32_t to) {
+    const size_t bytes = SDL_BYTESPERPIXEL(to);
+    if (repeat) {
+        memcpy(dst + (size_t)left * bytes, dst - pitch + (size_t)left * bytes, (size_t)(right - left) * bytes);
+    } else if (same) {
+        ScaleRow((uint32_t*)dst, src, left, right, scale);
+    } else {
+        const uint32_t* line = src;
+        if (scale > 1) ScaleRow(scaledRow, src, left, right, scale), line = scaledRow;
+        SDL_ConvertPixels(right - left, 1, from, line + left, (right - left) * 4, to, dst + (size_t)left * bytes, pitch);
+    }
+}
+
+void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count) {
+    SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface || !pixels) return;
+    const int scale = frontEnd.scale;
+    int left, right;
+    if (!WindowColumns(x, width, frontEnd.offsetX, scale, surface->w, &left, &right)) return;
+    if (right > MAX_SHOWN_WIDTH) right = MAX_SHOWN_WIDTH;
+    const Uint32 format = surface->format->format;
+    // The back buffer's bytes as they are when the window's pixels are 32-bit
+    // blue, green, red, pad (every 24-bit true-colour X visual); converted
+    // otherwise.
+    const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    int shown = 0;
+    for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
+        int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
+        if (!ClipBand(y, height, surface->h)) continue;
+        for (int row = y; row < y + height; row++) {
+            const uint32_t* src =
+                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
+            uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch;
+            ShowRow(dst, surface->pitch, row > y && row % scale, src, left, right, scale, same,
+                    SDL_PIXELFORMAT_ARGB8888, format);
+        }
+        shownBands[shown++] = {left, y, right - left, height};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (shown) SDL_UpdateWindowSurfaceRects(sdlWindow, shownBands, shown);
+    framesShown = 1;
+}
+
+int CreateBackBuffer() {
+    ReleaseBackBuffer();
+    const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
+    frontEnd.offsetX = CanvasOffset(w, ScaledSide(frontEnd.width, frontEnd.scale));
+    void* pixels = nullptr;
+    if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
+    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {
+        free(pixels);
+        return 0;
+    }
+    canvas.pixels = (Argb*)pixels;
+    return 1;
+}
+
+void ReleaseBackBuffer() {
+    free(canvas.pixels);
+    canvas.pixels = nullptr;
+}
+
+void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
+    if (!canvas.pixels || count <= 0) return;
+    if (x < 0) width += x, x = 0;
+    if (x + width > canvas.width) width = canvas.width - x;
+    if (width <= 0) return;
+    if (frontEnd.foreign)
+        X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
+    else
+        SdlPresent((const uint8_t*)canvas.pixels, x, width, rows, count);
+}
+
+void BlitToWindow(int x, int y, int width, int height) {
+    if (y < 0) height += y, y = 0;
+    if (y + height > canvas.height) height = canvas.height - y;
+    if (height <= 0) return;
+    const int32_t band[2] = {y, height};
+    BlitRowsToWindow(x, width, band, 1);
+}

@@ -1,0 +1,254 @@
+"""The native program as xscreensaver-settings runs it in its preview pane
+(-root beside -window-id, in any order and spelling) and on screens of other
+depths than 24: each picture read back as the server's own pixel values and
+compared with the 24-bit picture converted by the rules of the window's
+pixels (565 and 555 keep each channel's top bits; 30-bit gives a channel v
+the value 4v + 3, 0 for 0), directly and under the real XScreenSaver daemon."""
+import os
+import struct
+import sys
+import tempfile
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import native  # noqa: E402
+import harness  # noqa: E402
+import test_native_hack as hack  # noqa: E402
+
+W, H = 320, 240
+
+
+def dump(host, path, wid=None):
+    w, h = map(int, host.ask("dump " + path + (" %d" % wid if wid else "")).split())
+    with open(path, "rb") as f:
+        data = f.read()
+    os.remove(path)
+    return w, h, struct.unpack("<%dI" % (w * h), data)
+
+
+def box(pixels, width, w, h):
+    return [pixels[y * width + x] for y in range(h) for x in range(w)]
+
+
+def settled(host, w, h, what, timeout=15, wid=None):
+    """The screen's (or window wid's) top-left w x h pixels once two dumps in
+    a row agree and they are no longer the intro's black or the host window's grey."""
+    path = tempfile.mktemp(suffix=".bin")
+    last = [None]
+
+    def ready():
+        width, _, pixels = dump(host, path, wid)
+        got = box(pixels, width, w, h)
+        corner = got[2 * w + 2] & 0xFFFFFF
+        if got == last[0] and corner not in (0,) and len(set(got)) > 8:
+            return got
+        last[0] = got
+        return None
+    return native.wait_for(ready, timeout, what, step=0.2)
+
+
+CONVERT = {
+    24: lambda r, g, b: r << 16 | g << 8 | b,
+    16: lambda r, g, b: (r >> 3) << 11 | (g >> 2) << 5 | b >> 3,
+    15: lambda r, g, b: (r >> 3) << 10 | (g >> 3) << 5 | b >> 3,
+    30: lambda r, g, b: sum((v and 4 * v + 3) << s for v, s in ((r, 20), (g, 10), (b, 0))),
+}
+
+
+def converted(reference, depth):
+    f = CONVERT[depth]
+    return [f(v >> 16 & 255, v >> 8 & 255, v & 255) for v in reference]
+
+
+def first_difference(got, expected, w):
+    for i, (a, b) in enumerate(zip(got, expected)):
+        if a != b:
+            return "%d pixels differ, first at (%d, %d): 0x%x, not 0x%x" % (
+                sum(x != y for x, y in zip(got, expected)), i % w, i // w, a, b)
+    return None
+
+
+def reference_frame(build):
+    """The field at rest without the autopilot in a W x H window of a 24-bit screen."""
+    with native.session(build, 640, 480) as s:
+        host = native.Host(s, build)
+        try:
+            wid = host.create(W, H)
+            native.start(s, build, ["-window-id", str(wid), "--no-auto"])
+            return settled(host, W, H, "the -window-id picture")
+        finally:
+            host.close()
+
+
+PREVIEW = [
+    ["--root", "--window-id", "{id}"],
+    ["--root", "--no-auto", "--window-id", "{id}"],
+    ["--window-id", "{id}", "--root"],
+    ["-window-id", "{id}", "--no-auto", "-root"],
+    ["-root", "-window-id", "{id}"],
+]
+
+
+def test_preview_invocations_draw_into_the_window(build):
+    """Those without --no-auto show the moving field; so each also runs once
+    with --no-auto appended, to compare with the -window-id picture at rest."""
+    reference = reference_frame(build)
+    failures = []
+    with native.session(build, 640, 480) as s:
+        for args in PREVIEW:
+            host = native.Host(s, build)
+            try:
+                wid = host.create(W, H)
+                argv = [a.format(id="0x%x" % wid) for a in args]
+                if "--no-auto" not in argv:
+                    p = native.start(s, build, argv)
+                    hack.waves_in(s, (0, 0, W, H), "waves for %s" % " ".join(args))
+                    p.kill()
+                    argv = argv + ["--no-auto"]
+                p = native.start(s, build, argv)
+                got = settled(host, W, H, "the picture of %s" % " ".join(argv))
+                wrong = first_difference(got, reference, W)
+                if wrong:
+                    failures.append("%s: %s" % (" ".join(argv), wrong))
+                p.kill()
+            finally:
+                host.close()
+    assert not failures, "\n".join(failures)
+
+
+def depths():
+    """16 and 15, and 30 where this X server offers it."""
+    try:
+        with harness.Session(tempfile.gettempdir(), 64, 64, 30, wine=False):
+            return [16, 15, 30]
+    except Exception:
+        return [16, 15]
+
+
+def test_other_depths_show_the_converted_picture(build):
+    reference = reference_frame(build)
+    failures = []
+    for depth in depths():
+        with harness.Session(build, W, H, depth, wine=False) as s:
+            for args in (["-window-id", "{id}", "--no-auto"], ["--root", "--no-auto"]):
+                host = native.Host(s, build)
+                try:
+                    wid = host.create(W, H) if "{id}" in args else 0
+                    p = native.start(s, build, [a.format(id=str(wid)) for a in args])
+                    got = settled(host, W, H, "the picture at depth %d" % depth)
+                    wrong = first_difference(got, converted(reference, depth), W)
+                    if wrong:
+                        failures.append("depth %d, %s: %s" % (depth, " ".join(args), wrong))
+                    p.kill()
+                finally:
+                    host.close()
+    assert not failures, "\n".join(failures)
+
+
+def test_a_32_bit_window_gets_opaque_pixels(build):
+    """A window with alpha (an ARGB visual, as compositors offer): the
+    picture's colours with alpha 255, since the bands' alpha bytes are 0 and
+    no opacity."""
+    reference = reference_frame(build)
+    with native.session(build, 640, 480) as s:
+        host = native.Host(s, build)
+        try:
+            wid = int(host.ask("create32 %d %d" % (W, H)))
+            native.start(s, build, ["-window-id", str(wid), "--no-auto"])
+            got = settled(host, W, H, "the picture in the 32-bit window", wid=wid)
+        finally:
+            host.close()
+    wrong = first_difference(got, [0xFF000000 | v for v in reference], W)
+    assert not wrong, wrong
+
+
+def test_a_palette_window_is_refused_in_one_line(build):
+    import subprocess
+    with harness.Session(build, W, H, 8, wine=False) as s:
+        r = subprocess.run([native.program(build), "--root"], env=dict(os.environ, DISPLAY=s.display),
+                           capture_output=True, text=True, timeout=10)
+    lines = r.stderr.strip().splitlines()
+    assert r.returncode == 2 and len(lines) == 1 and "not true colour" in lines[0], (r.returncode, r.stderr)
+
+
+class Daemon:
+    """Debian's XScreenSaver daemon as nobody (it refuses to run hacks as
+    root) on an X server of its own at the given depth, with a HOME whose
+    settings list this hack alone."""
+
+    def __init__(self, build, depth, args):
+        import pwd
+        import shutil
+        self.work = tempfile.mkdtemp(prefix="undarel-xss-")
+        os.chmod(self.work, 0o755)
+        self.hack = os.path.join(self.work, "undarel")
+        shutil.copy(native.program(build), self.hack)
+        os.chmod(self.hack, 0o755)
+        self.home = os.path.join(self.work, "home")
+        os.mkdir(self.home)
+        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
+            f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+                    "dpmsEnabled: False\nmode: one\nselected: 0\n"
+                    "programs: \"Undarel\" %s %s \\n\n" % (self.hack, " ".join(args)))
+        nobody = pwd.getpwnam("nobody")
+        for path in (self.work, self.home, os.path.join(self.home, ".xscreensaver")):
+            os.chown(path, nobody.pw_uid, nobody.pw_gid)
+        self.xvfb = self.daemon = None
+        self.display = next(":%d" % n for n in range(160, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                            and not os.path.exists("/tmp/.X%d-lock" % n))
+        self.xvfb = hack._as_nobody(["Xvfb", self.display, "-screen", "0", "%dx%dx%d" % (W, H, depth),
+                                     "-nolisten", "tcp"], {}, start_new_session=True)
+        native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + self.display[1:]), 10, "the X server")
+        self.daemon = hack._as_nobody(["xscreensaver", "-no-splash"], {"HOME": self.home, "DISPLAY": self.display},
+                                      start_new_session=True)
+        native.wait_for(lambda: self.command("-version").returncode == 0, 15, "the daemon")
+
+    def command(self, arg):
+        import subprocess
+        return subprocess.run(["runuser", "-u", "nobody", "--", "env", "HOME=" + self.home,
+                               "DISPLAY=" + self.display, "xscreensaver-command", arg],
+                              capture_output=True, timeout=20)
+
+    def close(self):
+        import shutil
+        import signal
+        if self.daemon:
+            self.command("-exit")
+            try:
+                self.daemon.wait(5)
+            except Exception:
+                os.killpg(self.daemon.pid, signal.SIGKILL)
+                self.daemon.wait(5)
+        for pid in hack._pids_running(self.hack):
+            os.kill(pid, signal.SIGKILL)
+        if self.xvfb:
+            os.killpg(self.xvfb.pid, signal.SIGTERM)
+            self.xvfb.wait(10)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def test_other_depths_under_the_daemon(build):
+    reference = reference_frame(build)
+    failures = []
+    for depth in (16, 15):
+        d = Daemon(build, depth, ["--root", "--no-auto"])
+        try:
+            host = native.Host(types.SimpleNamespace(display=d.display), build)
+            try:
+                assert d.command("-activate").returncode == 0
+                got = settled(host, W, H, "the hack under the daemon at depth %d" % depth, timeout=20)
+                assert hack._pids_running(d.hack), "no hack process"
+                wrong = first_difference(got, converted(reference, depth), W)
+                if wrong:
+                    failures.append("depth %d under the daemon: %s" % (depth, wrong))
+            finally:
+                host.close()
+        finally:
+            d.close()
+    assert not failures, "\n".join(failures)
+
+
+if __name__ == "__main__":
+    native.main([test_preview_invocations_draw_into_the_window, test_other_depths_show_the_converted_picture,
+                 test_other_depths_under_the_daemon, test_a_32_bit_window_gets_opaque_pixels,
+                 test_a_palette_window_is_refused_in_one_line])
