@@ -53,7 +53,7 @@ started=$SECONDS
 build() {
   local preset=$1
   if cmake --preset "$preset" >"$logs/build-$preset.log" 2>&1 &&
-     cmake --build --preset "$preset" -j"$jobs" -- -l"$jobs" >>"$logs/build-$preset.log" 2>&1; then
+     cmake --build --preset "$preset" -j"$jobs" >>"$logs/build-$preset.log" 2>&1; then
     echo ok >"$logs/build-$preset.done"
   else
     echo failed >"$logs/build-$preset.done"

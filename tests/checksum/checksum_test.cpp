@@ -91,8 +91,8 @@ void Say(const char* format, ...) {
 }
 
 const char* ModeName(int mode) {
-    static const char* const NAMES[] = {"mode 0", "COPY", "ALPHA", "ADD", "SUB", "MUL",
-                                        "AVG", "AVG_SRC", "AVG_DST", "MAX", "SCREEN"};
+    static const char* const NAMES[] = {"mode 0", "COPY",    "ALPHA",   "ADD", "SUB",   "MUL",
+                                        "AVG",    "AVG_SRC", "AVG_DST", "MAX", "SCREEN"};
     return mode >= 0 && mode <= 10 ? NAMES[mode] : "mode 11";
 }
 
@@ -153,8 +153,10 @@ void DoPath(Rng& rng, int mode) {
         for (int i = 0; i < n; i++) {
             float x = cx + rng.Coord(-24, 24), y = cy + rng.Coord(-24, 24);
             Say("%s (%.8g, %.8g)", i == 0 ? "PathMoveTo" : "PathLineTo", x, y);
-            if (i == 0) PathMoveTo(x, y);
-            else PathLineTo(x, y);
+            if (i == 0)
+                PathMoveTo(x, y);
+            else
+                PathLineTo(x, y);
         }
     }
     Argb c = rng.Colour();
@@ -189,8 +191,8 @@ void DoRoundedRect(Rng& rng, int mode) {
     FillRoundedRect(l, t, r, b, radius, c, mode);
 }
 
-const int ANCHORS[] = {0, PLACE_RIGHT, PLACE_HCENTER, PLACE_BOTTOM, PLACE_VCENTER, PLACE_CENTRED,
-                       PLACE_RIGHT | PLACE_BOTTOM};
+const int ANCHORS[] = {
+    0, PLACE_RIGHT, PLACE_HCENTER, PLACE_BOTTOM, PLACE_VCENTER, PLACE_CENTRED, PLACE_RIGHT | PLACE_BOTTOM};
 
 void DoSprite(Rng& rng, int mode) {
     int w = rng.Range(1, 24), h = rng.Range(1, 24);
@@ -222,7 +224,8 @@ void DoText(Rng& rng, int mode) {
     text[n] = 0;
     BitmapFont font(L"TYPE_EN_RU");
     int x = rng.Range(-20, 20), y = rng.Range(-10, 20);
-    int flags = mode | ANCHORS[rng.Range(0, 6)] | (rng.Chance(30) ? TEXT_CENTER : 0) | (rng.Chance(30) ? TEXT_RIGHT : 0);
+    int flags =
+        mode | ANCHORS[rng.Range(0, 6)] | (rng.Chance(30) ? TEXT_CENTER : 0) | (rng.Chance(30) ? TEXT_RIGHT : 0);
     font.lineSpacing = rng.Range(0, 3);
     font.charSpacing = rng.Range(0, 2);
     if (verbose) {
@@ -356,7 +359,8 @@ int Sweep() {
     const int REPLAYED[] = {CASES - 1, PRIMITIVE_CASES / 2 + 3, 5, 0};
     for (int n : REPLAYED)
         if (RunCase(n) != hashes[n]) {
-            printf("FAILED: case %d gives another hash when replayed alone: it depends on the cases before it\n", n);
+            printf("FAILED: case %d gives another hash when replayed alone: it depends on the cases before it\n",
+                   n);
             return 1;
         }
     if (sum == STORED_CHECKSUM) {
@@ -385,8 +389,9 @@ int Write(const char* path) {
     fprintf(f, "// Written by checksum_test --write; see checksum_test.cpp.\n");
     fprintf(f, "const uint32_t STORED_CHECKSUM = 0x%08Xu;\n", Fold(hashes));
     fprintf(f, "const char STORED_CASES[] =");
-    for (int n = 0; n < CASES; n++) fprintf(f, "%s%04X%s", n % 32 ? "" : "\n    \"", hashes[n] & 0xFFFF,
-                                            n % 32 == 31 || n == CASES - 1 ? "\"" : "");
+    for (int n = 0; n < CASES; n++)
+        fprintf(f, "%s%04X%s", n % 32 ? "" : "\n    \"", hashes[n] & 0xFFFF,
+                n % 32 == 31 || n == CASES - 1 ? "\"" : "");
     fprintf(f, ";\n");
     fclose(f);
     printf("checksum %08X written to %s\n", Fold(hashes), path);
@@ -419,7 +424,9 @@ int main(int argc, char** argv) {
             uint32_t h = RunCase((int)n);
             int stored = StoredCase((int)n);
             printf("case %ld: hash %08X%s\n", n, h,
-                   stored < 0 ? "" : (int)(h & 0xFFFF) == stored ? " (as stored)" : " (NOT as stored)");
+                   stored < 0                    ? ""
+                   : (int)(h & 0xFFFF) == stored ? " (as stored)"
+                                                 : " (NOT as stored)");
             if (stored >= 0 && (int)(h & 0xFFFF) != stored) status = 1;
         }
     }

@@ -22,7 +22,7 @@ Session(build_dir, width=1024, height=768, depth=24, wine=True)
     from <build_dir>/e2e-wineprefix-template (made once with wineboot) and
     reused. A session holds an exclusive lock on its prefix for its lifetime:
     under ctest -j as many tests run side by side as the pool has prefixes
-    (UNDAREL_E2E_PREFIXES, by default a quarter of the cores, at most 4; 1 runs
+    (UNDAREL_E2E_PREFIXES, by default a third of the cores, at most 4; 1 runs
     them one after another), each with its own wineserver and display, the
     others wait. Leaving the block (or close()) stops
     exactly what the session started: its programs and X clients by process
@@ -150,7 +150,7 @@ def prefix_pool_size():
     n = os.environ.get("UNDAREL_E2E_PREFIXES")
     if n:
         return max(1, int(n))
-    return max(1, min(4, len(os.sched_getaffinity(0)) // 4))
+    return max(1, min(4, len(os.sched_getaffinity(0)) // 3))
 
 
 def make_prefix(prefix, display):
