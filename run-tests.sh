@@ -77,14 +77,17 @@ wants web && needed+=(web)
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser finds its acorn there
 for p in "${needed[@]}"; do build "$p" & done
 
-# The Wine prefix of the Windows unit tests, made once, while things build.
+# The Wine prefix of the Windows unit tests, made once, while things build
+# (with no window manager on the test display, Wine must not wait for one).
 # The end-to-end tests make their own (tests/e2e/harness.py).
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 if wants windows; then
   ( if [ ! -f "$here/build/win/wineprefix/system.reg" ]; then
       mkdir -p "$here/build/win"
       WINEPREFIX="$here/build/win/wineprefix" "$here/scripts/with-xvfb.sh" \
-        sh -c 'wineboot --init >/dev/null 2>&1; wineserver -w'
+        sh -c 'wineboot --init >/dev/null 2>&1
+               wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+               wineserver -w'
     fi
     touch "$logs/wineprefix.done" ) &
 fi

@@ -231,7 +231,8 @@ class Session:
     def _env(self, extra=None):
         env = dict(os.environ)
         env.update(WINE_ENV)
-        env["WINEPREFIX"] = self.prefix
+        if self.prefix:
+            env["WINEPREFIX"] = self.prefix
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         if extra:
