@@ -114,13 +114,19 @@ step_windows() {
 }
 step_linux() {
   built native && built windows && built sanitize || return 1
-  # One at a time: they read real screens and count frames. The same program
-  # built with the sanitizers then goes through bad input, the hack modes,
-  # storms and refused allocations (not the pictures and keys again, nor the
-  # soak: the sanitizer's quarantine holds freed memory).
-  local status=0
-  ctest --preset linux || status=1
-  ctest --preset linux-sanitize || status=1
+  # They read real screens and count frames: as many at once as the Wine
+  # prefixes of the end-to-end tests (a third of the cores, 1 to 4). The same
+  # program built with the sanitizers goes, beside them, through bad input,
+  # the hack modes, storms and refused allocations (not the pictures and keys
+  # again, nor the soak: the sanitizer's quarantine holds freed memory).
+  local e2e=$((jobs / 3)) status=0
+  [ $e2e -lt 1 ] && e2e=1
+  [ $e2e -gt 4 ] && e2e=4
+  ctest --preset linux-sanitize >"$logs/linux-sanitize.log" 2>&1 &
+  local sanitized=$!
+  ctest --preset linux -j$e2e || status=1
+  wait $sanitized || status=1
+  cat "$logs/linux-sanitize.log"
   return $status
 }
 step_web() {
