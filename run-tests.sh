@@ -16,6 +16,8 @@
 # the step ends (in full when it failed).
 #   --only STEP[,STEP...]  just these steps (and the builds they need)
 #   --web-soak             the browser soak runs 10,000 frames (about six minutes) instead of 450
+# A step is a function step_NAME below, its name in STEPS, and the builds it
+# waits for (`built PRESET`) added to `needed`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 STEPS=(native sanitize fuzz windows linux web)

@@ -16,10 +16,10 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 if [ $windows -eq 1 ]; then
   build=${UNDAREL_BUILD:-$here/build}/win
-  configure=(cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake")
+  configure=(cmake -S "$here" --preset windows -B "$build")
 else
   build=${UNDAREL_BUILD:-$here/build}/native
-  configure=(cmake -S "$here" -B "$build")
+  configure=(cmake -S "$here" --preset native -B "$build")
 fi
 log=$(mktemp)
 if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"; } >"$log" 2>&1; then
