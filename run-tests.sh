@@ -1,111 +1,190 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole suite: the native unit tests (plain and
-# under AddressSanitizer + UBSan), the same tests cross-compiled and run under
-# Wine, the Windows-layer tests and the end-to-end tests of the real program
-# under Wine on a private Xvfb, then the Linux program end to end, beside the
-# Windows program's pictures, the browser page in headless chromium
-# against the Windows program's frames, and the packages.
-#   --web-soak   the browser soak runs 10,000 frames (about six minutes) instead of 450
+# Builds everything and runs the whole suite, in steps:
+#   native    the unit tests, the checksum sweep, the layer and resource checks
+#   sanitize  the same under AddressSanitizer + UndefinedBehaviorSanitizer; the
+#             frame drawn by helper threads under ThreadSanitizer
+#   fuzz      every libFuzzer target, a short bounded run on its committed corpus
+#   windows   the i686 build under Wine: unit tests, checksum, the Windows
+#             layer, the real program end to end on private Xvfb displays
+#   linux     the Linux program end to end beside the Windows program's
+#             pictures, plain and under the sanitizers
+#   web       the checksum under node; the page in headless chromium against
+#             the Windows program's frames
+#   packages  the .deb, the Windows installer and zip, the page: made by
+#             scripts/package.sh, then installed, run and removed
+# Each configuration is a CMake preset (CMakePresets.json); the steps build
+# their configurations side by side and run as soon as what they need is
+# built, so the steps that wait on real screens overlap with those that
+# compute. Each step's output goes to build/logs/<step>.log and is shown when
+# the step ends (in full when it failed).
+#   --only STEP[,STEP...]  just these steps (and the builds they need)
+#   --web-soak             the browser soak runs 10,000 frames (about six minutes) instead of 450
+# A step is a function step_NAME below, its name in STEPS, and the builds it
+# waits for (`built PRESET`) added to `needed`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-web_soak=450
-for arg in "$@"; do
-  case $arg in
-    --web-soak) web_soak=10000 ;;
-    *) echo "usage: $0 [--web-soak]" >&2; exit 2 ;;
+STEPS=(native sanitize fuzz windows linux web packages)
+only=""
+export UNDAREL_WEB_SOAK=450
+while [ $# -gt 0 ]; do
+  case $1 in
+    --only) only=${2:-}; shift ;;
+    --only=*) only=${1#--only=} ;;
+    --web-soak) UNDAREL_WEB_SOAK=10000 ;;
+    *) echo "usage: $0 [--only STEP[,STEP...]] [--web-soak]   steps: ${STEPS[*]}" >&2; exit 2 ;;
   esac
+  shift
 done
+selected=("${STEPS[@]}")
+if [ -n "$only" ]; then
+  IFS=, read -r -a selected <<<"$only"
+  for s in "${selected[@]}"; do
+    [[ " ${STEPS[*]} " == *" $s "* ]] || { echo "$0: no step '$s' (steps: ${STEPS[*]})" >&2; exit 2; }
+  done
+fi
+wants() { [[ " ${selected[*]} " == *" $1 "* ]]; }
+
 "$here/scripts/install-deps.sh"
 
-root=${UNDAREL_BUILD:-$here/build}
+cd "$here"
 jobs=$(nproc)
-status=0
+logs=$here/build/logs
+rm -rf "$logs"
+mkdir -p "$logs"
+started=$SECONDS
 
-step() { printf '\n== %s (at %d s)\n' "$*" "$SECONDS"; }
-# Runs a build step quietly; shows its log when it fails.
-quiet() {
-  local log
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    rm -f "$log"
-    echo "FAILED: $*" >&2
-    exit 1
+# ---- builds: each configuration once, all side by side. Ninja's load limit
+# keeps the parallel builds from crowding the machine beyond its cores.
+build() {
+  local preset=$1
+  if cmake --preset "$preset" >"$logs/build-$preset.log" 2>&1 &&
+     cmake --build --preset "$preset" -j"$jobs" >>"$logs/build-$preset.log" 2>&1; then
+    echo ok >"$logs/build-$preset.done"
+  else
+    echo failed >"$logs/build-$preset.done"
   fi
-  rm -f "$log"
+}
+# Waits for a configuration's build; fails when it failed.
+built() {
+  while [ ! -f "$logs/build-$1.done" ]; do sleep 1; done
+  if [ "$(cat "$logs/build-$1.done")" != ok ]; then
+    echo "FAILED: the $1 build (build/logs/build-$1.log):"
+    tail -n 60 "$logs/build-$1.log"
+    return 1
+  fi
+}
+needed=()
+{ wants native || wants linux; } && needed+=(native)
+{ wants sanitize || wants linux; } && needed+=(sanitize)
+wants fuzz && needed+=(fuzz)
+wants sanitize && needed+=(tsan)
+{ wants windows || wants linux || wants web || wants packages; } && needed+=(windows)
+{ wants web || wants packages; } && needed+=(web)
+export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser finds its acorn there
+for p in "${needed[@]}"; do build "$p" & done
+
+# The Wine prefix of the Windows unit tests, made once, while things build
+# (with no window manager on the test display, Wine must not wait for one).
+# The end-to-end tests make their own (tests/e2e/harness.py).
+export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+if wants windows; then
+  ( if [ ! -f "$here/build/win/wineprefix/system.reg" ]; then
+      mkdir -p "$here/build/win"
+      WINEPREFIX="$here/build/win/wineprefix" "$here/scripts/with-xvfb.sh" \
+        sh -c 'wineboot --init >/dev/null 2>&1
+               wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+               wineserver -w'
+    fi
+    touch "$logs/wineprefix.done" ) &
+fi
+
+# ---- the steps. Those that only compute run niced, so that the programs on
+# the test displays, which count frames in real time, get the cores first.
+step_native() {
+  built native && ctest --preset native -j"$jobs"
+}
+step_sanitize() {
+  built sanitize && nice -n 5 ctest --preset sanitize -j"$jobs" || return 1
+  # The frame drawn in stripes by helper threads, under ThreadSanitizer (that
+  # test alone: the other toy tests replace malloc).
+  built tsan && TSAN_OPTIONS=halt_on_error=1 nice -n 5 build/tsan/tests/threaded_frame_tests
+}
+step_fuzz() {
+  built fuzz && nice -n 5 "$here/scripts/fuzz.sh" --built
+}
+step_windows() {
+  built windows || return 1
+  while [ ! -f "$logs/wineprefix.done" ]; do sleep 1; done
+  # A test that fails is run once more (the preset says so): the end-to-end
+  # tests read a real screen under Wine and can lose a race with a loaded
+  # machine; the output keeps the failed attempt, so a flaky test shows.
+  WINEPREFIX="$here/build/win/wineprefix" "$here/scripts/with-xvfb.sh" \
+    sh -c 'ctest --preset windows -j"$0"; rc=$?; wineserver -k 2>/dev/null; exit $rc' "$jobs"
+}
+step_linux() {
+  built native && built windows && built sanitize || return 1
+  # They read real screens and count frames: as many at once as the Wine
+  # prefixes of the end-to-end tests (a third of the cores, 1 to 4). The same
+  # program built with the sanitizers goes, beside them, through bad input,
+  # the hack modes, storms and refused allocations (not the pictures and keys
+  # again, nor the soak: the sanitizer's quarantine holds freed memory).
+  local e2e=$((jobs / 3)) status=0
+  [ $e2e -lt 1 ] && e2e=1
+  [ $e2e -gt 4 ] && e2e=4
+  ctest --preset linux-sanitize >"$logs/linux-sanitize.log" 2>&1 &
+  local sanitized=$!
+  ctest --preset linux -j$e2e || status=1
+  wait $sanitized || status=1
+  cat "$logs/linux-sanitize.log"
+  return $status
+}
+step_packages() {
+  # The packages from the trees of the other steps (the .deb from a hardened
+  # tree of its own), then the tests that install them: the .deb on this
+  # machine (dpkg -i, then dpkg -r), the installer in a Wine prefix of its own.
+  built windows && built web || return 1
+  UNDAREL_PACKAGE_WIN="$here/build/win" UNDAREL_PACKAGE_WEB="$here/build/web" UNDAREL_BUILD="$here/build" \
+    "$here/scripts/package.sh" "$here/build/packages/dist" &&
+    python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
+}
+step_web() {
+  built web && built windows && ctest --preset web -j2
 }
 
-step "native build and tests"
-quiet cmake -S "$here" -B "$root/native"
-quiet cmake --build "$root/native" -j"$jobs"
-ctest --test-dir "$root/native" --output-on-failure -j"$jobs" -LE linux_e2e || status=1
+declare -A pid
+for s in "${selected[@]}"; do
+  ( set +e; start=$SECONDS; "step_$s" >"$logs/$s.log" 2>&1; rc=$?
+    echo "$rc $((SECONDS - start))" >"$logs/$s.result" ) &
+  pid[$s]=$!
+done
 
-step "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-quiet cmake -S "$here" -B "$root/sanitize" -DUNDAREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-quiet cmake --build "$root/sanitize" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs" -E '^resources_' -LE linux_e2e || status=1
-# The frame drawn in stripes by helper threads, under ThreadSanitizer (that test alone).
-quiet cmake -S "$here" -B "$root/tsan" -DUNDAREL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-quiet cmake --build "$root/tsan" -j"$jobs" --target threaded_frame_tests
-TSAN_OPTIONS=halt_on_error=1 "$root/tsan/tests/threaded_frame_tests" || status=1
+# Each step's output as it ends, in the order they end.
+status=0
+pending=("${selected[@]}")
+while [ ${#pending[@]} -gt 0 ]; do
+  rest=()
+  for s in "${pending[@]}"; do
+    if [ -f "$logs/$s.result" ]; then
+      read -r rc took <"$logs/$s.result"
+      if [ "$rc" -eq 0 ]; then
+        printf '\n== %s: passed in %d s (at %d s)\n' "$s" "$took" "$((SECONDS - started))"
+        grep -E 'tests passed|inputs, no finding|checksum' "$logs/$s.log" || true
+      else
+        printf '\n== %s: FAILED after %d s (at %d s); build/logs/%s.log:\n' "$s" "$took" "$((SECONDS - started))" "$s"
+        cat "$logs/$s.log"
+        status=1
+      fi
+    else
+      rest+=("$s")
+    fi
+  done
+  pending=("${rest[@]}")
+  [ ${#pending[@]} -gt 0 ] && sleep 1
+done
+wait
 
-step "fuzz targets (libFuzzer + ASan + UBSan), short bounded runs on the committed corpus"
-"$here/scripts/fuzz.sh" || status=1
-
-step "Windows build, tests under Wine, end-to-end tests"
-quiet cmake -S "$here" -B "$root/win" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
-quiet cmake --build "$root/win" -j"$jobs"
-export WINEPREFIX="$root/win/wineprefix"
-export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-# A prefix of its own, made once; the unit tests create windows, so they get a
-# private display too (the end-to-end tests start their own).
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$here/scripts/with-xvfb.sh" sh -c 'wineboot --init >/dev/null 2>&1; wineserver -w'
-fi
-# A test that fails is run once more: the end-to-end tests read a real screen
-# under Wine and can lose a race with a loaded machine; the output keeps the
-# failed attempt, so a flaky test shows.
-"$here/scripts/with-xvfb.sh" sh -c 'ctest --test-dir "$0" --output-on-failure -j"$1" --repeat until-pass:2; rc=$?; wineserver -k 2>/dev/null; exit $rc' \
-  "$root/win" "$jobs" || status=1
-
-step "Linux program end to end (its pictures beside the Windows program's)"
-# One at a time: they read real screens and count frames. A failing one is run
-# once more, as the Windows end-to-end tests are.
-ctest --test-dir "$root/native" --output-on-failure -L linux_e2e --repeat until-pass:2 || status=1
-# The same program built with AddressSanitizer + UBSan, through bad input, the
-# hack modes, storms and refused allocations (not the pictures and keys again,
-# nor the soak: the sanitizer's quarantine holds freed memory).
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/sanitize" --output-on-failure -L linux_e2e -E 'pixels|soak|controls' --repeat until-pass:2 || status=1
-
-step "browser page (WebAssembly) in headless chromium, against the Windows frames"
-# emscripten's optimiser finds its acorn there; its system libraries come
-# prebuilt with Debian's package (a frozen cache), so nothing is built for them.
-export NODE_PATH=/usr/share/nodejs
-quiet emcmake cmake -S "$here" -B "$root/web"
-quiet cmake --build "$root/web" -j"$jobs"
-if python3 "$here/tests/e2e/windows_frames.py" "$root/win" "$root/web/windows-frames"; then
-  node "$here/tests/web/browser_test.js" "$root/web/page" "$root/web/windows-frames" \
-    --soak "$web_soak" --shots "$root/web/screenshots" || status=1
-  node "$here/tests/web/resize_test.js" "$root/web/page" --shots "$root/web/screenshots" || status=1
-else
-  echo "FAILED: the Windows frames for the browser tests" >&2
-  status=1
-fi
-
-step "packages: the .deb, the Windows installer and zip, the page; installed, run and removed"
-# The packages from the trees above (the .deb from a hardened tree of its
-# own), then the tests that install them: the .deb on this machine (dpkg -i,
-# then dpkg -r), the installer in a Wine prefix of their own.
-if UNDAREL_PACKAGE_WIN="$root/win" UNDAREL_PACKAGE_WEB="$root/web" UNDAREL_BUILD="$root" \
-    "$here/scripts/package.sh" "$root/packages/dist" 2>/dev/null; then
-  python3 "$here/tests/packages/test_packages.py" "$root/packages" || status=1
-else
-  echo "FAILED: scripts/package.sh" >&2
-  status=1
-fi
-
-step "done"
+printf '\n== done in %d s:' "$((SECONDS - started))"
+for s in "${selected[@]}"; do read -r rc took <"$logs/$s.result"; printf ' %s %d s%s,' "$s" "$took" "$([ "$rc" -eq 0 ] || echo ' FAILED')"; done
+echo
 if [ $status -eq 0 ]; then echo "all test steps passed"; else echo "some test steps FAILED"; fi
 exit $status

@@ -20,11 +20,11 @@ fi
 if [ $windows -eq 1 ]; then
   "$here/scripts/install-deps.sh" windows
   build=${UNDAREL_BUILD:-$here/build}/toy/win
-  configure=(cmake -S "$here" -B "$build" -DUNDAREL_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake")
+  configure=(cmake -S "$here" --preset windows -B "$build" -DUNDAREL_TESTS=OFF)
 else
   "$here/scripts/install-deps.sh" toy
   build=${UNDAREL_BUILD:-$here/build}/toy/native
-  configure=(cmake -S "$here" -B "$build" -DUNDAREL_TESTS=OFF)
+  configure=(cmake -S "$here" --preset native -B "$build" -DUNDAREL_TESTS=OFF)
 fi
 log=$(mktemp)
 if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"; } >"$log" 2>&1; then

@@ -14,8 +14,8 @@ if [ "${1:-}" = "--list" ]; then
 fi
 set_name=${1:-tests}
 
-# A compiler, CMake and the image decoder's headers (stb): every build.
-build=(cmake make g++ pkg-config libstb-dev)
+# A compiler, CMake with Ninja (the presets build with it) and the image decoder's headers (stb): every build.
+build=(cmake ninja-build make g++ pkg-config libstb-dev)
 toy=("${build[@]}" libsdl2-dev libx11-dev libxext-dev)
 windows=("${build[@]}"
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev

@@ -3,12 +3,11 @@
 # a window manager's and a screen saver's part. The pictures are compared with
 # the Windows program's under Wine, from the Windows build named by
 # UNDAREL_WINDOWS_BUILD (run-tests.sh builds it first; the e2e tests carry the
-# label linux_e2e).
+# labels linux and e2e, and linux_e2e).
 if(NOT WIN32)
-  add_executable(linux_options_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/options_test.cpp
-                                     ${CMAKE_SOURCE_DIR}/linux/options.cpp)
-  target_link_libraries(linux_options_tests PRIVATE GTest::gtest_main)
-  add_test(NAME linux_options_tests COMMAND linux_options_tests)
+  undarel_test_program(linux_options_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/options_test.cpp ${PROJECT_SOURCE_DIR}/linux/options.cpp
+    LINK undarel_rules GTest::gtest_main LABELS linux unit)
 
   # The pixel scale's rules (its reading of the display's DPI needs Xlib).
   add_executable(linux_scale_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp
@@ -18,6 +17,7 @@ if(NOT WIN32)
 
   add_executable(x_host ${CMAKE_CURRENT_SOURCE_DIR}/linux/x_host.c)
   target_link_libraries(x_host PRIVATE X11::X11)
+  undarel_warnings(x_host)
   set_target_properties(x_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
   set(UNDAREL_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/../win CACHE PATH "The Windows build the Linux pictures are compared with")
@@ -26,7 +26,7 @@ if(NOT WIN32)
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME linux_e2e_${n} COMMAND python3 ${t} ${CMAKE_BINARY_DIR})
     # Under AddressSanitizer: the leaks of SDL's libraries are theirs.
-    set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS linux_e2e ENVIRONMENT
+    set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS "linux_e2e;linux;e2e" ENVIRONMENT
       "UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
   endforeach()
 endif()

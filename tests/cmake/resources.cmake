@@ -31,11 +31,11 @@ endif()
 find_program(UNDAREL_PYTHON3 python3)
 if(UNDAREL_PYTHON3)
   add_test(NAME resources_generated
-           COMMAND ${CMAKE_COMMAND} -DPYTHON=${UNDAREL_PYTHON3} -DSRC=${CMAKE_SOURCE_DIR}/resources
+           COMMAND ${CMAKE_COMMAND} -DPYTHON=${UNDAREL_PYTHON3} -DSRC=${PROJECT_SOURCE_DIR}/resources
                    -DOUT=${CMAKE_BINARY_DIR}/resources_generated -P ${CMAKE_CURRENT_LIST_FILE})
-  set_tests_properties(resources_generated PROPERTIES TIMEOUT 120)
+  set_tests_properties(resources_generated PROPERTIES TIMEOUT 120 LABELS "resources")
 endif()
 
 if(TARGET win_tests)
-  target_sources(win_tests PRIVATE ${CMAKE_SOURCE_DIR}/resources/test/media_test.rc)
+  target_sources(win_tests PRIVATE ${PROJECT_SOURCE_DIR}/resources/test/media_test.rc)
 endif()

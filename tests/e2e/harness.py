@@ -17,10 +17,14 @@ Python 3 standard library only, plus Xvfb, xdotool and ImageMagick's import.
         harness.main([test_something])                # argv[1] = the build directory
 
 Session(build_dir, width=1024, height=768, depth=24, wine=True)
-    Starts Xvfb on a free display (-displayfd) and uses the Wine prefix
-    <build_dir>/e2e-wineprefix, created once with wineboot and reused. Sessions
-    take an exclusive lock on the prefix for their lifetime, so tests run one
-    after another even under ctest -j. Leaving the block (or close()) stops
+    Starts Xvfb on a free display (-displayfd) and takes a Wine prefix of its
+    own from a small pool, <build_dir>/e2e-wineprefix, -2, -3..., each copied
+    from <build_dir>/e2e-wineprefix-template (made once with wineboot) and
+    reused. A session holds an exclusive lock on its prefix for its lifetime:
+    under ctest -j as many tests run side by side as the pool has prefixes
+    (UNDAREL_E2E_PREFIXES, by default a third of the cores, at most 4; 1 runs
+    them one after another), each with its own wineserver and display, the
+    others wait. Leaving the block (or close()) stops
     exactly what the session started: its programs and X clients by process
     id, the prefix's wineserver with `wineserver -k`, then Xvfb. One session
     at a time per test process: a second one would wait for the first's lock.
@@ -54,6 +58,7 @@ killed before the next one.
 import fcntl
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -138,12 +143,38 @@ def _parse_ppm(data):
     return Image(w, h, data[pos + 1:pos + 1 + w * h * 3])
 
 
+READY = ".undarel-ready-2"
+
+
+def prefix_pool_size():
+    n = os.environ.get("UNDAREL_E2E_PREFIXES")
+    if n:
+        return max(1, int(n))
+    return max(1, min(4, len(os.sched_getaffinity(0)) // 3))
+
+
+def make_prefix(prefix, display):
+    env = dict(os.environ)
+    env.update(WINE_ENV)
+    env.update({"WINEPREFIX": prefix, "DISPLAY": display})
+    shutil.rmtree(prefix, ignore_errors=True)
+    subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    # There is no window manager on the private display: without this, Wine
+    # waits two seconds for one to withdraw every full-screen window it destroys.
+    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                    "/t", "REG_SZ", "/d", "N", "/f"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+    with open(os.path.join(prefix, READY), "w") as f:
+        f.write("created by tests/e2e/harness.py\n")
+
+
 class Session:
     def __init__(self, build_dir, width=1024, height=768, depth=24, wine=True):
         self.build_dir = os.path.abspath(build_dir)
         self.wine = wine
         self.width, self.height = width, height
-        self.prefix = os.path.join(self.build_dir, "e2e-wineprefix")
+        self.prefix = None
         self.programs = []
         self.xvfb = None
         self.lock = None
@@ -161,8 +192,21 @@ class Session:
     # --- set-up and clean-up -------------------------------------------------
 
     def _lock_prefix(self):
-        self.lock = open(self.prefix + ".lock", "w")
-        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        names = [os.path.join(self.build_dir, "e2e-wineprefix" + ("-%d" % (i + 1) if i else ""))
+                 for i in range(prefix_pool_size())]
+        # The first free prefix of the pool; when all are taken, the first to
+        # come free (each waiter polls them all).
+        while True:
+            for name in names:
+                lock = open(name + ".lock", "w")
+                try:
+                    fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except BlockingIOError:
+                    lock.close()
+                    continue
+                self.lock, self.prefix = lock, name
+                return
+            time.sleep(0.2)
 
     def _start_xvfb(self, width, height, depth):
         r, w = os.pipe()
@@ -187,7 +231,8 @@ class Session:
     def _env(self, extra=None):
         env = dict(os.environ)
         env.update(WINE_ENV)
-        env["WINEPREFIX"] = self.prefix
+        if self.prefix:
+            env["WINEPREFIX"] = self.prefix
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         if extra:
@@ -195,19 +240,18 @@ class Session:
         return env
 
     def _prepare_prefix(self):
-        ready = os.path.join(self.prefix, ".undarel-ready-2")
+        ready = os.path.join(self.prefix, READY)
         if os.path.exists(ready):
             return
-        subprocess.run(["wineboot", "-i"], env=self._env(), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=300)
-        # There is no window manager on the private display: without this, Wine
-        # waits two seconds for one to withdraw every full-screen window it destroys.
-        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
-                        "/t", "REG_SZ", "/d", "N", "/f"], env=self._env(), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=120)
-        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=120)
-        with open(ready, "w") as f:
-            f.write("created by tests/e2e/harness.py\n")
+        template = os.path.join(self.build_dir, "e2e-wineprefix-template")
+        with open(template + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not os.path.exists(os.path.join(template, READY)):
+                make_prefix(template, self.display)
+        # A copy of a prefix no wineserver runs in (never the template) is a
+        # prefix as wineboot makes it, in a fraction of a second.
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        subprocess.run(["cp", "-a", template, self.prefix], check=True, timeout=300)
 
     def stop_programs(self):
         """Kills what this session started and is still running."""

@@ -7,7 +7,11 @@ as Wine's NtQuerySystemInformation reports it.
 Frames are counted from Wine's bitblt trace (WINEDEBUG=+bitblt), one whole-
 frame copy to the window each.
 
-    python3 test_reliability_soak.py BUILD_DIR [FRAMES]    default 2000 frames (about 70 s)"""
+    python3 test_reliability_soak.py BUILD_DIR [FRAMES]    default 1200 frames (about 45 s)
+
+The memory is flat from the first few hundred frames on (2000 frames: private
+bytes 13 540 -> 13 564 KiB after the warm-up), so the suite's run stops at
+1200; the long run (12 000 frames) is the argument away."""
 import math
 import os
 import re
@@ -23,7 +27,7 @@ from harness import Session
 
 PROGRAM = "undarel.exe"
 TITLE = "QX : Undarel"
-FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
+FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 1200
 WARM_UP = 150  # frames before the baseline: the first frames allocate the drawing buffers
 FRAME = re.compile(rb"trace:bitblt:NtGdiStretchBlt .*dst .*rop=cc0020")
 CRASH = re.compile(rb"Unhandled exception|Unhandled page fault|err:seh|wine: Assertion", re.I)

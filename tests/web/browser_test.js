@@ -3,8 +3,8 @@
 // same size (tests/e2e/windows_frames.py takes them), pixel for pixel; the
 // keys, the mouse, a finger and the buttons act as they should; an input storm
 // leaves nothing on the console; a soak keeps the memory and the rate. The
-// phone's controls, hint and help sheet (touch_test.js), the page as a web app
-// and its errors (app_test.js) are registered here too.
+// phone's controls, hint and help sheet (touch_cases.js), the page as a web app
+// and its errors (app_cases.js) are registered here too.
 //
 //   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR]
 'use strict';
@@ -309,5 +309,5 @@ test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, a
   await page.close();
 });
 
-require('./touch_test')(env);
-require('./app_test')(env);
+require('./touch_cases')(env);
+require('./app_cases')(env);

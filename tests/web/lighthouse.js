@@ -1,5 +1,5 @@
 // Lighthouse (npm lighthouse 12, offline) against Debian's chromium, mobile,
-// the page served by serve.js from the loopback address. app_test.js runs it
+// the page served by serve.js from the loopback address. app_cases.js runs it
 // once as a test; run directly, it prints the four category scores of each
 // run and fails when one is under its floor.
 //
