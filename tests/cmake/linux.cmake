@@ -10,10 +10,9 @@ if(NOT WIN32)
     LINK undarel_rules GTest::gtest_main LABELS linux unit)
 
   # The pixel scale's rules (its reading of the display's DPI needs Xlib).
-  add_executable(linux_scale_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp
-                                   ${CMAKE_SOURCE_DIR}/linux/scale.cpp)
-  target_link_libraries(linux_scale_tests PRIVATE GTest::gtest_main X11::X11)
-  add_test(NAME linux_scale_tests COMMAND linux_scale_tests)
+  undarel_test_program(linux_scale_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp ${PROJECT_SOURCE_DIR}/linux/scale.cpp
+    LINK undarel_rules GTest::gtest_main X11::X11 LABELS linux unit)
 
   add_executable(x_host ${CMAKE_CURRENT_SOURCE_DIR}/linux/x_host.c)
   target_link_libraries(x_host PRIVATE X11::X11)
