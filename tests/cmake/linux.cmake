@@ -12,7 +12,7 @@ if(NOT WIN32)
   # The pixel scale's rules (its reading of the display's DPI needs Xlib).
   add_executable(linux_scale_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp
                                    ${CMAKE_SOURCE_DIR}/linux/scale.cpp)
-  target_link_libraries(linux_scale_tests PRIVATE GTest::gtest_main X11::X11)
+  target_link_libraries(linux_scale_tests PRIVATE undarel_rules GTest::gtest_main X11::X11)
   add_test(NAME linux_scale_tests COMMAND linux_scale_tests)
 
   add_executable(x_host ${CMAKE_CURRENT_SOURCE_DIR}/linux/x_host.c)
