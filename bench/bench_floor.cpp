@@ -10,19 +10,12 @@
 // The edges are captured by wrapping the rasterizer's entry points at link
 // time (-Wl,--wrap, bench/CMakeLists.txt), so the product code carries no hook.
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
 #include <math.h>
 #include <stdio.h>
 #include <map>
 #include <string>
 #include <vector>
-#include "base/input.h"
-#include "canvas/canvas.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/test_canvas.h"
-#include "toy/field.h"
-#include "toy/render_internal.h"
-#include "toy/toy.h"
+#include "bench/moving_scene.h"
 #include "vector/rasterizer.h"
 
 // ---- capture -------------------------------------------------------------
@@ -220,27 +213,9 @@ static inline void BareEdge(BareWalk& w, int32_t h, int32_t x1, int32_t y1, int3
 
 // ---- the scene -----------------------------------------------------------
 
-static void MovePointer(int frame, int width, int height) {
-    double a = frame * 0.05;
-    inputState.mouseX = (int32_t)(width / 2 + cos(a) * width / 3);
-    inputState.mouseY = (int32_t)(height / 2 + sin(a) * height / 3);
-}
-
-static const int WARM_UP_FRAMES = 120;
-
 static void SetUpMovingToy(int width, int height) {
-    ResetFakePlatform();
-    FreeWaveField();
-    waveField = WaveField{};
-    toyState = ToyState{};
-    MakeTestCanvas(width, height, 0xFF000000u);
-    AllocateWaveField();
-    BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
-    toyState.brushActive = 1;
-    for (int frame = 0; frame < WARM_UP_FRAMES; frame++) {
-        MovePointer(frame, width, height);
-        ToyFrame();
-    }
+    SetUpToy(width, height);
+    WarmUp(width, height);
 }
 
 static void BM_Frame(benchmark::State& state) {
@@ -283,22 +258,9 @@ static void BM_BareWalk(benchmark::State& state) {
 static void BM_StoresOnly(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
     SetUpMovingToy(width, height);
-    for (int i = 0; i < width * height; i++) canvas.pixels[i] = 0xFFFFFFFFu;
-    DarkenWhatShows();
-    int64_t darkened = 0;
-    for (int i = 0; i < width * height; i++) darkened += canvas.pixels[i] != 0xFFFFFFFFu;
-    const __m128i grey = _mm_set1_epi16(0x78), zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00FF9B00);
+    const int64_t darkened = CountDarkenedPixels(width, height);
     for (auto _ : state) {
-        __m128i* p = (__m128i*)canvas.pixels;
-        const int64_t all = (int64_t)width * height / 4, multiplied = darkened / 4;
-        for (int64_t i = 0; i < multiplied; i++) {
-            __m128i v = _mm_load_si128(p + i);
-            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), grey), 8);
-            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), grey), 8);
-            _mm_store_si128(p + i, _mm_packus_epi16(lo, hi));
-        }
-        for (int64_t i = 0; i < all; i++) _mm_stream_si128(p + i, colour);
-        _mm_sfence();
+        StoreFrameBound(width, height, darkened);
         benchmark::ClobberMemory();
     }
     state.counters["darkened"] = (double)darkened;

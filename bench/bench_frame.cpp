@@ -8,39 +8,11 @@
 // without it.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <emmintrin.h>
 #include <math.h>
-#include "base/input.h"
-#include "canvas/canvas.h"
+#include "bench/moving_scene.h"
 #include "canvas/disc.h"
 #include "canvas/rect_draw.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/test_canvas.h"
-#include "toy/field.h"
-#include "toy/render_internal.h"
-#include "toy/toy.h"
 #include "vector/path.h"
-
-// The pointer circles around the screen's centre with the button held, so the
-// field keeps moving; a warm-up lets the waves build up first.
-static void MovePointer(int frame, int width, int height) {
-    double a = frame * 0.05;
-    inputState.mouseX = (int32_t)(width / 2 + cos(a) * width / 3);
-    inputState.mouseY = (int32_t)(height / 2 + sin(a) * height / 3);
-}
-
-static void SetUpToy(int width, int height) {
-    ResetFakePlatform();
-    FreeWaveField();
-    waveField = WaveField{};  // dots on
-    toyState = ToyState{};
-    MakeTestCanvas(width, height, 0xFF000000u);
-    AllocateWaveField();
-    BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
-    toyState.brushActive = 1;  // the brush held all the time
-}
-
-static const int WARM_UP_FRAMES = 120;
 
 // Arguments: width, height, threads (the frame's stripes; the field's step
 // stays on the calling thread).
@@ -49,11 +21,8 @@ static void BM_ToyFrame(benchmark::State& state) {
     SetUpToy(width, height);
     StartFrameWorkers((int)state.range(2));
     splitFramePixels = 0;
-    int frame = 0;
-    for (; frame < WARM_UP_FRAMES; frame++) {
-        MovePointer(frame, width, height);
-        ToyFrame();
-    }
+    WarmUp(width, height);
+    int frame = WARM_UP_FRAMES;
     for (auto _ : state) {
         MovePointer(frame++, width, height);
         ToyFrame();
@@ -207,28 +176,10 @@ static void BM_StillSceneCairo(benchmark::State& state) {
 static void BM_FrameBound(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
     SetUpToy(width, height);
-    for (int frame = 0; frame < WARM_UP_FRAMES; frame++) {
-        MovePointer(frame, width, height);
-        ToyFrame();
-    }
-    for (int i = 0; i < width * height; i++) canvas.pixels[i] = 0xFFFFFFFFu;
-    DarkenWhatShows();
-    int64_t darkened = 0;
-    for (int i = 0; i < width * height; i++) darkened += canvas.pixels[i] != 0xFFFFFFFFu;
-    const __m128i grey = _mm_set1_epi16(0x78);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_set1_epi32(0x00FF9B00);
+    WarmUp(width, height);
+    const int64_t darkened = CountDarkenedPixels(width, height);
     for (auto _ : state) {
-        __m128i* p = (__m128i*)canvas.pixels;
-        const int64_t all = (int64_t)width * height / 4, multiplied = darkened / 4;
-        for (int64_t i = 0; i < multiplied; i++) {
-            __m128i v = _mm_load_si128(p + i);
-            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), grey), 8);
-            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), grey), 8);
-            _mm_store_si128(p + i, _mm_packus_epi16(lo, hi));
-        }
-        for (int64_t i = 0; i < all; i++) _mm_stream_si128(p + i, colour);
-        _mm_sfence();
+        StoreFrameBound(width, height, darkened);
         benchmark::ClobberMemory();
     }
     state.counters["darkened"] = (double)darkened;

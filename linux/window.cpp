@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "linux/front_end.h"
 #include "linux/options.h"
 
@@ -46,23 +47,6 @@ static void CoverOtherDisplays(int current) {
     }
 }
 
-static char* Utf8(const wchar_t* text, char* out, size_t size) {
-    size_t n = 0;
-    for (; text && *text && n + 4 < size; text++) {
-        uint32_t c = (uint32_t)*text;
-        if (c < 0x80) {
-            out[n++] = (char)c;
-        } else if (c < 0x800) {
-            out[n++] = (char)(0xC0 | c >> 6), out[n++] = (char)(0x80 | (c & 0x3F));
-        } else {
-            out[n++] = (char)(0xE0 | c >> 12), out[n++] = (char)(0x80 | (c >> 6 & 0x3F));
-            out[n++] = (char)(0x80 | (c & 0x3F));
-        }
-    }
-    out[n] = '\0';
-    return out;
-}
-
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     // The program handles SIGTERM and SIGINT itself (see main.cpp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -86,7 +70,7 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     }
     if (foreign) return 0;  // SDL only for the display's refresh rate
     char title[256];
-    Utf8(shellSettings.title, title, sizeof title);
+    Utf8FromWide(shellSettings.title, title, sizeof title);
     if (options.mode == RUN_FULL_SCREEN) {
         int d = CurrentDisplay();
         SDL_Rect r;

@@ -7,6 +7,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "base/timers.h"
+#include "base/utf8.h"
 #include "web/front_end.h"
 
 int pageWidth = 0, pageHeight = 0;
@@ -74,27 +75,7 @@ int GetMonitorRefreshRate(int) { return 0; }
 // The message over the page, as UTF-8 (the page has its own caption).
 void PlatformShowError(const wchar_t*, const wchar_t* text) {
     static char utf8[1024];
-    size_t n = 0;
-    for (; *text && n + 4 < sizeof utf8; text++) {
-        uint32_t c = (uint32_t)*text;
-        if (c < 0x80) {
-            utf8[n++] = (char)c;
-        } else if (c < 0x800) {
-            utf8[n++] = (char)(0xC0 | c >> 6);
-            utf8[n++] = (char)(0x80 | (c & 0x3F));
-        } else if (c >= 0x10000 && c <= 0x10FFFF) {
-            utf8[n++] = (char)(0xF0 | c >> 18);
-            utf8[n++] = (char)(0x80 | (c >> 12 & 0x3F));
-            utf8[n++] = (char)(0x80 | (c >> 6 & 0x3F));
-            utf8[n++] = (char)(0x80 | (c & 0x3F));
-        } else {
-            if (c > 0xFFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
-            utf8[n++] = (char)(0xE0 | c >> 12);
-            utf8[n++] = (char)(0x80 | (c >> 6 & 0x3F));
-            utf8[n++] = (char)(0x80 | (c & 0x3F));
-        }
-    }
-    utf8[n] = 0;
+    Utf8FromWide(text, utf8, sizeof utf8);
     ShowRuntimeError(utf8);
 }
 

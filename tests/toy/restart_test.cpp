@@ -15,18 +15,11 @@ class RestartTest : public ToyTest {
 protected:
     void SetUp() override {
         ToyTest::SetUp();
-        if (introTimerSlot < 0) introTimerSlot = AllocateTimerSlot();
-        timerTable[introTimerSlot].state = 0;
-        shellSettings.intro = PaintIntro;
-        ClearFakeImages();
-        RegisterFakeImage(L"LoadScr", std::vector<Argb>(655 * 214, 0xFF203040u), 655, 214);
-        RegisterFakeImage(L"InfoScr", std::vector<Argb>(152 * 13, 0xFF808080u), 152, 13);
-        RegisterFakeImage(L"UrlScr", std::vector<Argb>(108 * 13, 0xFFFFFFFFu), 108, 13);
+        SetUpIntro();
     }
     void TearDown() override {
         ToyStop();
-        shellSettings.intro = nullptr;
-        ClearFakeImages();
+        TearDownIntro();
         ToyTest::TearDown();
     }
     // A run from its start at 320 x 240, the intro over, then the keys of a

@@ -2,9 +2,13 @@
 // allocated from it, and the toy's state back at its start values.
 #pragma once
 #include <gtest/gtest.h>
+#include <vector>
 #include "base/input.h"
 #include "base/input_internal.h"
+#include "base/settings.h"
+#include "base/timers.h"
 #include "media/font.h"
+#include "tests/support/fake_images.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
@@ -18,6 +22,23 @@ inline void ResetToyState() {
     delete toyState.helpFont;
     toyState = ToyState{};
     ResetInput();
+}
+
+// The intro as the program shows it, its timer not armed, over stand-ins of
+// its three images at their real sizes; TearDownIntro undoes it.
+inline void SetUpIntro() {
+    if (introTimerSlot < 0) introTimerSlot = AllocateTimerSlot();
+    timerTable[introTimerSlot].state = 0;
+    shellSettings.intro = PaintIntro;
+    ClearFakeImages();
+    RegisterFakeImage(L"LoadScr", std::vector<Argb>(655 * 214, 0xFF203040u), 655, 214);
+    RegisterFakeImage(L"InfoScr", std::vector<Argb>(152 * 13, 0xFF808080u), 152, 13);
+    RegisterFakeImage(L"UrlScr", std::vector<Argb>(108 * 13, 0xFFFFFFFFu), 108, 13);
+}
+
+inline void TearDownIntro() {
+    shellSettings.intro = nullptr;
+    ClearFakeImages();
 }
 
 class ToyTest : public ::testing::Test {

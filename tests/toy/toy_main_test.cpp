@@ -85,24 +85,17 @@ protected:
     void SetUp() override {
         ToyTest::SetUp();
         savedSlot = introTimerSlot;
-        if (introTimerSlot < 0) introTimerSlot = AllocateTimerSlot();
-        timerTable[introTimerSlot].state = 0;
+        SetUpIntro();
         introArmedAt = -1;
         safePointsAtIntroEnd = -1;
         script = {-1, -1, {-1, -1}};
         fakePlatform.onSleep = OnSleep;
         SetScreenSize(320, 240);
         ResetViewport();
-        shellSettings.intro = PaintIntro;
-        ClearFakeImages();
-        RegisterFakeImage(L"LoadScr", std::vector<Argb>(655 * 214, 0xFF203040u), 655, 214);
-        RegisterFakeImage(L"InfoScr", std::vector<Argb>(152 * 13, 0xFF808080u), 152, 13);
-        RegisterFakeImage(L"UrlScr", std::vector<Argb>(108 * 13, 0xFFFFFFFFu), 108, 13);
     }
     void TearDown() override {
-        shellSettings.intro = nullptr;
         fakePlatform.onSleep = nullptr;
-        ClearFakeImages();
+        TearDownIntro();
         ToyTest::TearDown();
     }
     int savedSlot = -1;

@@ -87,4 +87,18 @@ async function waitForPicture(page, want, what, timeoutMs = 5000) {
   }
 }
 
-module.exports = { launch, openPage, canvasPicture, differences, waitForPicture };
+// How much redder the pixels of box [x0, y0, x1, y1] (every third one each
+// way) are than in the flat field: strings pushed up show redder bands, as the
+// gradient runs from azure at the top to orange at the bottom.
+function redRise(picture, flat, box) {
+  let sum = 0, n = 0;
+  for (let y = box[1]; y <= box[3]; y += 3)
+    for (let x = box[0]; x <= box[2]; x += 3) {
+      const i = (y * picture.width + x) * 3;
+      sum += picture.rgb[i] - flat.rgb[i];
+      n++;
+    }
+  return sum / n;
+}
+
+module.exports = { launch, openPage, canvasPicture, differences, waitForPicture, redRise };

@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const { serve } = require('./serve');
-const { launch, openPage, canvasPicture, differences, waitForPicture } = require('./browser');
+const { launch, openPage, canvasPicture, differences, waitForPicture, redRise } = require('./browser');
 const { readPng, writePng } = require('./png');
 
 const args = process.argv.slice(2);
@@ -201,19 +201,6 @@ test('keys act on release', async () => {
   assertQuiet(page);
   await page.close();
 });
-
-// Strings pushed up show redder bands around the pointer than far from it
-// (the gradient runs from azure at the top to orange at the bottom).
-function redRise(picture, flat, box) {
-  let sum = 0, n = 0;
-  for (let y = box[1]; y <= box[3]; y += 3)
-    for (let x = box[0]; x <= box[2]; x += 3) {
-      const i = (y * picture.width + x) * 3;
-      sum += picture.rgb[i] - flat.rgb[i];
-      n++;
-    }
-  return sum / n;
-}
 
 for (const kind of ['mouse', 'touch']) {
   test(`a ${kind} drag pushes the strings near the pointer`, async () => {

@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const { serve } = require('./serve');
-const { launch, openPage, canvasPicture, differences } = require('./browser');
+const { launch, openPage, canvasPicture, differences, redRise } = require('./browser');
 const { writePng } = require('./png');
 
 const args = process.argv.slice(2);
@@ -124,19 +124,6 @@ test('a resize keeps scheme, dots and help and shows no logo; so does a drag', a
   assert.deepStrictEqual(page.logs, []);
   await page.close();
 });
-
-// Strings pushed up show redder bands (the gradient runs from azure at the
-// top to orange at the bottom).
-function redRise(picture, flat, box) {
-  let sum = 0, n = 0;
-  for (let y = box[1]; y <= box[3]; y += 3)
-    for (let x = box[0]; x <= box[2]; x += 3) {
-      const i = (y * picture.width + x) * 3;
-      sum += picture.rgb[i] - flat.rgb[i];
-      n++;
-    }
-  return sum / n;
-}
 
 // Keys, a resize from 640 x 480 to 800 x 600, then the button held 0.4 s in
 // the middle: the red rise near the pointer and in a ring 16 to 23 columns aside.
