@@ -73,6 +73,18 @@ class Timeout(Exception):
     pass
 
 
+def wait_for(predicate, timeout, what, step=0.05):
+    """The first true value of predicate(), asked every `step` seconds; Timeout after `timeout`."""
+    deadline = time.time() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.time() > deadline:
+            raise Timeout("no %s after %.1f s" % (what, timeout))
+        time.sleep(step)
+
+
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 

@@ -13,6 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import harness  # noqa: E402
+from harness import wait_for  # noqa: E402,F401  (the tests call it as native.wait_for)
 
 TITLE = "QX : Undarel"
 
@@ -40,17 +41,6 @@ def shots_dir(build):
     d = os.path.join(build, "screenshots")
     os.makedirs(d, exist_ok=True)
     return d
-
-
-def wait_for(predicate, timeout, what, step=0.05):
-    deadline = time.time() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.time() > deadline:
-            raise harness.Timeout("no %s after %.1f s" % (what, timeout))
-        time.sleep(step)
 
 
 def wait_exit(p, timeout):

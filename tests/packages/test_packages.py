@@ -24,6 +24,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "linux"))
 import harness  # noqa: E402
+from harness import wait_for  # noqa: E402
 import toy_reference as ref  # noqa: E402
 import toy_states  # noqa: E402
 
@@ -186,17 +187,6 @@ class Nobody:
                     os.killpg(p.pid, signal.SIGKILL)
                     p.wait(5)
         shutil.rmtree(self.work, ignore_errors=True)
-
-
-def wait_for(predicate, timeout, what, step=0.1):
-    deadline = time.time() + timeout
-    while True:
-        v = predicate()
-        if v:
-            return v
-        if time.time() > deadline:
-            raise harness.Timeout("no %s after %.1f s" % (what, timeout))
-        time.sleep(step)
 
 
 SETTINGS = ("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
