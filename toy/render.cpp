@@ -62,11 +62,11 @@ void StartFrameWorkers(int threads) {
     frameThreads = 1 + StartWorkers(threads - 1);
 }
 
-// The rows a frame draws, split into stripes. Every primitive
-// of the frame keeps to the row clip, and a pixel's value follows from the
-// writes to it in order: each thread runs all of the frame's primitives with
-// the clip narrowed to its own stripe, so each pixel gets the same writes in
-// the same order as from one thread. The stripes share only what the frame
+// The rows a frame draws, split into stripes. Every primitive of the frame
+// keeps to the row clip, and a pixel's value follows from the writes to it in
+// order: a stripe is drawn by running all of the frame's primitives with the
+// clip narrowed to its rows, so each pixel gets the same writes in the same
+// order as from one thread. The stripes share only what the frame
 // reads (the field, the frame record, the row marks); the path builder, the
 // rasterizer record (walking only the stripe's rows), the writers and the row
 // clip are each thread's own.
