@@ -1,7 +1,9 @@
 // The helper threads: each waits for the next piece of work (a generation
-// number that RunParts advances), runs its part and counts itself done; the
-// calling thread runs part 0 meanwhile and then waits for the count. The
-// browser build has no threads: no helper starts there.
+// number that RunParts advances), then takes its parts one by one under the
+// lock and counts each done; the calling thread takes parts the same way and
+// then waits for the count. A part is taken together with the generation it
+// belongs to, so a helper that wakes late cannot run one of the next piece's.
+// The browser build has no threads: no helper starts there.
 #include "base/workers.h"
 #ifndef __EMSCRIPTEN__
 #include <condition_variable>
@@ -17,7 +19,7 @@ void StopWorkers() {}
 int WorkerCount() { return 0; }
 int ProcessorCount() { return 1; }
 void RunParts(int parts, WorkerPart part, void* context) {
-    for (int i = 0; i < parts; i++) part(context, i);
+    for (int i = 0; i < parts; i++) part(context, i, 0);
 }
 
 #else
@@ -32,7 +34,8 @@ struct WorkerPool {
     int count = 0;
     unsigned generation = 0;
     int parts = 0;
-    int unfinished = 0;
+    int nextPart = 0;
+    int unfinished = 0;  // parts not yet returned
     int ending = 0;
     WorkerPart part = nullptr;
     void* context = nullptr;
@@ -40,23 +43,28 @@ struct WorkerPool {
 
 static WorkerPool pool;
 
+// Runs parts of the current work, taken one at a time, until none is left.
+// Called and returns with the lock held.
+static void TakeParts(std::unique_lock<std::mutex>& hold, int worker) {
+    while (pool.nextPart < pool.parts) {
+        const int index = pool.nextPart++;
+        WorkerPart part = pool.part;
+        void* context = pool.context;
+        hold.unlock();
+        part(context, index, worker);
+        hold.lock();
+        if (--pool.unfinished == 0) pool.done.notify_one();
+    }
+}
+
 // `seen`: the generation of the last work before this helper started.
 static void HelperMain(int index, unsigned seen) {
+    std::unique_lock<std::mutex> hold(pool.lock);
     for (;;) {
-        WorkerPart part;
-        void* context;
-        {
-            std::unique_lock<std::mutex> hold(pool.lock);
-            pool.wake.wait(hold, [&] { return pool.ending || pool.generation != seen; });
-            if (pool.ending) break;
-            seen = pool.generation;
-            if (index + 1 >= pool.parts) continue;
-            part = pool.part;
-            context = pool.context;
-        }
-        part(context, index + 1);
-        std::lock_guard<std::mutex> hold(pool.lock);
-        if (--pool.unfinished == 0) pool.done.notify_one();
+        pool.wake.wait(hold, [&] { return pool.ending || pool.generation != seen; });
+        if (pool.ending) break;
+        seen = pool.generation;
+        TakeParts(hold, index + 1);
     }
 }
 
@@ -94,22 +102,21 @@ int ProcessorCount() {
 }
 
 void RunParts(int parts, WorkerPart part, void* context) {
-    int helped = parts - 1 < pool.count ? parts - 1 : pool.count;
-    if (helped > 0) {
-        std::lock_guard<std::mutex> hold(pool.lock);
-        pool.part = part;
-        pool.context = context;
-        pool.parts = helped + 1;
-        pool.unfinished = helped;
-        pool.generation++;
+    if (parts <= 0) return;
+    if (parts == 1 || pool.count == 0) {
+        for (int i = 0; i < parts; i++) part(context, i, 0);
+        return;
     }
-    if (helped > 0) pool.wake.notify_all();
-    if (parts > 0) part(context, 0);
-    for (int i = helped + 1; i < parts; i++) part(context, i);
-    if (helped > 0) {
-        std::unique_lock<std::mutex> hold(pool.lock);
-        pool.done.wait(hold, [] { return pool.unfinished == 0; });
-    }
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.part = part;
+    pool.context = context;
+    pool.parts = parts;
+    pool.nextPart = 0;
+    pool.unfinished = parts;
+    pool.generation++;
+    pool.wake.notify_all();
+    TakeParts(hold, 0);
+    pool.done.wait(hold, [] { return pool.unfinished == 0; });
 }
 
 #endif

@@ -3,7 +3,9 @@
 // thread (the one that draws).
 #pragma once
 
-typedef void (*WorkerPart)(void* context, int part);
+// `worker`: 0 for the calling thread, 1 .. WorkerCount() for the helpers, so
+// that a part may use a record of the thread that runs it.
+typedef void (*WorkerPart)(void* context, int part, int worker);
 
 // Starts up to `helpers` threads beside the calling one (fewer if the system
 // refuses some, none where threads are unavailable). Returns the number running.
@@ -14,7 +16,8 @@ void StopWorkers();
 int WorkerCount();
 // The machine's processors as the system counts them, at least 1.
 int ProcessorCount();
-// Runs part(context, i) for i = 0 .. parts - 1, part 0 on the calling thread
-// and the others on helpers, and returns once all have returned; parts beyond
-// WorkerCount() + 1 are run by the calling thread after its own.
+// Runs part(context, i, worker) for i = 0 .. parts - 1 and returns once all
+// have returned. The calling thread and the helpers take the parts in order,
+// each the next one left as it finishes its last, so that more parts than
+// threads even out parts of unequal cost (and a helper the system holds back).
 void RunParts(int parts, WorkerPart part, void* context);

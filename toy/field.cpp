@@ -256,14 +256,14 @@ static void StringsOfPart(const StepWork& w, int part, int* first, int* end) {
     *end = (int)((int64_t)waveField.rows * (part + 1) / w.parts);
 }
 
-static void CouplePart(void* context, int part) {
+static void CouplePart(void* context, int part, int) {
     int first, end;
     StringsOfPart(*(StepWork*)context, part, &first, &end);
     CoupleAlongStrings(ReachCount(waveField.reach), first, end);
     CoupleAcrossStrings(ReachCount(waveField.reach * 0.25f), first, end);
 }
 
-static void IntegratePart(void* context, int part) {
+static void IntegratePart(void* context, int part, int) {
     StepWork& w = *(StepWork*)context;
     const WaveField& f = waveField;
     int first, end;

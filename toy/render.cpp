@@ -17,8 +17,8 @@
 // several threads (see DrawStripe).
 int32_t splitFramePixels = SPLIT_FRAME_PIXELS;
 
-// What each stripe draws with: a rasterizer record narrowed to the stripe's
-// rows, coverage writers, a path builder and disc routines of its own.
+// What a thread draws its stripes with: a rasterizer record narrowed to the
+// stripe's rows, coverage writers, a path builder and disc routines of its own.
 struct StripeFiller {
     PolygonRasterizer raster;
     CoverageWriters writers;
@@ -26,8 +26,8 @@ struct StripeFiller {
     DiscRoutines discs;
 };
 
-static StripeFiller* stripeFillers[MAX_FRAME_THREADS];
-static int32_t frameThreads = 1;  // stripes a large frame is split into
+static StripeFiller* stripeFillers[MAX_FRAME_THREADS];  // one per thread
+static int32_t frameThreads = 1;  // threads a large frame is drawn by
 
 void StopFrameWorkers() {
     StopWorkers();
@@ -62,14 +62,14 @@ void StartFrameWorkers(int threads) {
     frameThreads = 1 + StartWorkers(threads - 1);
 }
 
-// The rows a frame draws, split into one stripe per thread. Every primitive
-// of the frame keeps to the row clip, and a pixel's value follows from the
-// writes to it in order: each thread runs all of the frame's primitives with
-// the clip narrowed to its own stripe, so each pixel gets the same writes in
-// the same order as from one thread. The stripes share only what the frame
+// The rows a frame draws, split into stripes. Every primitive of the frame
+// keeps to the row clip, and a pixel's value follows from the writes to it in
+// order: a stripe is drawn by running all of the frame's primitives with the
+// clip narrowed to its rows, so each pixel gets the same writes in the same
+// order as from one thread. The stripes share only what the frame
 // reads (the field, the frame record, the row marks); the path builder, the
 // rasterizer record (walking only the stripe's rows), the writers and the row
-// clip are each stripe's own.
+// clip are each thread's own.
 struct StripeWork {
     FrameRecord* frame;
     int32_t top, bottom;   // the rows drawn
@@ -78,19 +78,19 @@ struct StripeWork {
 };
 
 // The reach of the strings, found by the threads a share each.
-static void FindReachPart(void* context, int part) {
+static void FindReachPart(void* context, int part, int) {
     const StripeWork& w = *(const StripeWork*)context;
     const int64_t rows = waveField.rows;
     FindStringReach(w.frame, (int)(rows * part / w.stripes), (int)(rows * (part + 1) / w.stripes));
 }
 
-static void DrawStripe(void* context, int stripe) {
+static void DrawStripe(void* context, int stripe, int worker) {
     const StripeWork& w = *(const StripeWork*)context;
     const int64_t n = (int64_t)w.bottom - w.top + 1;
     const int32_t first = w.top + (int32_t)(n * stripe / w.stripes);
     const int32_t last = w.top + (int32_t)(n * (stripe + 1) / w.stripes) - 1;
     if (first > last) return;
-    StripeFiller& fill = *stripeFillers[stripe];
+    StripeFiller& fill = *stripeFillers[worker];
     fill.raster.firstRow = first;
     fill.raster.lastRow = last;
     SetRowClip(first, last, w.rows);
@@ -102,7 +102,8 @@ static void DrawStripe(void* context, int stripe) {
 // only the marked ones), in stripes where the frame is large enough. The help
 // comes last in every pixel, so the calling thread draws it after the stripes.
 static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const uint8_t* rows) {
-    int stripes = canvas.viewPixelCount >= splitFramePixels ? frameThreads : 1;
+    int stripes = 1;
+    if (frameThreads > 1 && canvas.viewPixelCount >= splitFramePixels) stripes = frameThreads * STRIPES_PER_THREAD;
     if (stripes > bottom - top + 1) stripes = bottom - top + 1;
     if (stripes > 1) {
         // Each stripe draws only the strings that reach it.

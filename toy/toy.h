@@ -78,6 +78,10 @@ int RenderToyFrame();
 const int MAX_FRAME_THREADS = 8;
 const int AUTO_FRAME_THREADS = 4;
 const int32_t SPLIT_FRAME_PIXELS = 4000000;
+// A large frame is cut into this many stripes per thread, each taken by
+// whichever thread is free: the waves are busier in some rows than in others,
+// and the system may hold a helper back.
+const int32_t STRIPES_PER_THREAD = 3;
 void StartFrameWorkers(int threads);
 void StopFrameWorkers();
 // The record by which RenderToyFrame knows a picture at rest, sized from the
