@@ -1,7 +1,10 @@
 // Debian's chromium, headless, driven through puppeteer-core; the page served
 // from the loopback address; the canvas read back as RGB.
 'use strict';
+const fs = require('fs');
+const { before, after } = require('node:test');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve');
 
 const CHROMIUM = '/usr/bin/chromium';
 
@@ -101,4 +104,22 @@ function redRise(picture, flat, box) {
   return sum / n;
 }
 
-module.exports = { launch, openPage, canvasPicture, differences, waitForPicture, redRise };
+// A test file's page and browser: the page served and the browser started
+// before its tests, both ended after them. The record returned gets the
+// browser and the page's url once they are up.
+function servedPage(pageDir, shots) {
+  const env = { pageDir, shots, server: null, browser: null, url: null };
+  before(async () => {
+    if (shots) fs.mkdirSync(shots, { recursive: true });
+    env.server = await serve(pageDir);
+    env.url = env.server.url + 'index.html';
+    env.browser = await launch();
+  });
+  after(async () => {
+    if (env.browser) await env.browser.close();
+    if (env.server) await env.server.close();
+  });
+  return env;
+}
+
+module.exports = { launch, openPage, canvasPicture, differences, waitForPicture, redRise, servedPage };

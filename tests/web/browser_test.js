@@ -11,9 +11,8 @@
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { test, before, after } = require('node:test');
-const { serve } = require('./serve');
-const { launch, openPage, canvasPicture, differences, waitForPicture, redRise } = require('./browser');
+const { test } = require('node:test');
+const { servedPage, openPage, canvasPicture, differences, waitForPicture, redRise } = require('./browser');
 const { readPng, writePng } = require('./png');
 
 const args = process.argv.slice(2);
@@ -25,23 +24,11 @@ const pageDir = args[0], framesDir = args[1];
 const soakFrames = Number(option('--soak', 450));
 const shots = option('--shots', null);
 
-let server, browser, url;
-const env = { pageDir, shots };  // what the tests of the other files share
+const env = servedPage(pageDir, shots);  // what the tests of the other files share too
 const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
 
-before(async () => {
-  if (shots) fs.mkdirSync(shots, { recursive: true });
-  server = await serve(pageDir);
-  url = server.url + 'index.html';
-  browser = await launch();
-  Object.assign(env, { browser, url });
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
 
 function assertQuiet(page) {
   assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
@@ -53,7 +40,7 @@ const sequence = size => JSON.parse(fs.readFileSync(path.join(framesDir, size, '
 
 async function replay(size, press) {
   const [width, height] = size.split('x').map(Number);
-  const page = await openPage(browser, url, { width, height });
+  const page = await openPage(env.browser, env.url, { width, height });
   for (const { key, frame } of sequence(size)) {
     if (key) await press(page, XDOTOOL_KEYS[key]);
     // The intro shows for a second only: read it at once.
@@ -74,7 +61,7 @@ test('1003 x 701: the window centred as on the screen; the help button toggles t
 
 // One file with everything inlined: it needs no server.
 test('the page opened straight from disk shows the same frames', async () => {
-  const page = await openPage(browser, 'file://' + path.resolve(pageDir, 'index.html'), { width: 1024, height: 768 });
+  const page = await openPage(env.browser, 'file://' + path.resolve(pageDir, 'index.html'), { width: 1024, height: 768 });
   await waitForPicture(page, reference('1024x768', '00-intro'), 'intro from disk', 2500);
   await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field from disk');
   assertQuiet(page);
@@ -85,7 +72,7 @@ test('the page opened straight from disk shows the same frames', async () => {
 // picture); ?pixels=device draws at the display's resolution.
 for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) {
   test(`at device pixel ratio 2 the canvas is ${want.join(' x ')} pixels for a 400 x 300 page${query ? ' with ' + query : ''}`, async () => {
-    const page = await openPage(browser, url + query, { width: 400, height: 300, ratio: 2 });
+    const page = await openPage(env.browser, env.url + query, { width: 400, height: 300, ratio: 2 });
     await sleep(300);
     const r = await page.evaluate(() => {
       const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
@@ -104,7 +91,7 @@ for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) 
 // A hidden page draws nothing; shown again, it goes on. (The autopilot keeps
 // the field moving: a field at rest is not presented again.)
 test('the page is idle while hidden', async () => {
-  const page = await openPage(browser, url + '?auto&seed=3', { width: 640, height: 480 });
+  const page = await openPage(env.browser, env.url + '?auto&seed=3', { width: 640, height: 480 });
   await sleep(1500);
   const setHidden = hidden => page.evaluate(h => {
     Object.defineProperty(document, 'hidden', { value: h, configurable: true });
@@ -128,7 +115,7 @@ test('the page is idle while hidden', async () => {
 // device pixels): the run-time error box with what to do, nothing on the
 // console, no exception; made smaller, the page starts again by itself.
 test('a page too large for a back buffer shows the run-time error, and recovers when made smaller', async () => {
-  const page = await openPage(browser, url + '?pixels=device', { width: 6000, height: 6000, ratio: 2 });
+  const page = await openPage(env.browser, env.url + '?pixels=device', { width: 6000, height: 6000, ratio: 2 });
   await sleep(500);
   const box = await page.evaluate(() => {
     const e = document.getElementById('error');
@@ -148,7 +135,7 @@ test('a page too large for a back buffer shows the run-time error, and recovers 
 });
 
 test('full screen by a double tap and by the button; Esc leaves it', async () => {
-  const page = await openPage(browser, url, { width: 640, height: 480 });
+  const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
   await sleep(300);
   const full = () => page.evaluate(() => !!document.fullscreenElement);
   const cdp = await page.createCDPSession();
@@ -178,7 +165,7 @@ test('full screen by a double tap and by the button; Esc leaves it', async () =>
 // Untouched, the field stays still; with ?auto the autopilot brush moves it.
 test('?auto turns the autopilot brush on; it is off by default', async () => {
   for (const [query, moving] of [['', false], ['?auto&seed=7', true]]) {
-    const page = await openPage(browser, url + query, { width: 640, height: 480 });
+    const page = await openPage(env.browser, env.url + query, { width: 640, height: 480 });
     await sleep(2500);
     const a = await canvasPicture(page);
     await sleep(300);
@@ -190,7 +177,7 @@ test('?auto turns the autopilot brush on; it is off by default', async () => {
 });
 
 test('keys act on release', async () => {
-  const page = await openPage(browser, url);
+  const page = await openPage(env.browser, env.url);
   const flat = reference('1024x768', '01-flat-0-dots');
   await waitForPicture(page, flat, 'flat field');
   await page.keyboard.down('Enter');
@@ -204,7 +191,7 @@ test('keys act on release', async () => {
 
 for (const kind of ['mouse', 'touch']) {
   test(`a ${kind} drag pushes the strings near the pointer`, async () => {
-    const page = await openPage(browser, url, { width: 1024, height: 768 });
+    const page = await openPage(env.browser, env.url, { width: 1024, height: 768 });
     const flat = await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
     const path = [[470, 400], [490, 402], [512, 404], [534, 402], [554, 400]];
     if (kind === 'mouse') {
@@ -230,7 +217,7 @@ for (const kind of ['mouse', 'touch']) {
 }
 
 test('an input storm leaves nothing on the console and the toy running', async () => {
-  const page = await openPage(browser, url, { width: 640, height: 480 });
+  const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
   await sleep(1300);
   const cdp = await page.createCDPSession();
   let seed = 12345;
@@ -271,7 +258,7 @@ test('an input storm leaves nothing on the console and the toy running', async (
 });
 
 test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, async () => {
-  const page = await openPage(browser, url, { width: 1024, height: 768 });
+  const page = await openPage(env.browser, env.url, { width: 1024, height: 768 });
   await sleep(1300);
   await page.mouse.move(512, 384);
   await page.mouse.down();

@@ -7,11 +7,9 @@
 //   node resize_test.js <page dir> [--shots DIR]
 'use strict';
 const assert = require('node:assert');
-const fs = require('fs');
 const path = require('path');
-const { test, before, after } = require('node:test');
-const { serve } = require('./serve');
-const { launch, openPage, canvasPicture, differences, redRise } = require('./browser');
+const { test } = require('node:test');
+const { servedPage, openPage, canvasPicture, differences, redRise } = require('./browser');
 const { writePng } = require('./png');
 
 const args = process.argv.slice(2);
@@ -19,20 +17,9 @@ const pageDir = args[0];
 const shotsAt = args.indexOf('--shots');
 const shots = shotsAt >= 0 ? args[shotsAt + 1] : null;
 
-let server, browser, url;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+const env = servedPage(pageDir, shots);
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
-
-before(async () => {
-  if (shots) fs.mkdirSync(shots, { recursive: true });
-  server = await serve(pageDir);
-  url = server.url + 'index.html';
-  browser = await launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
 
 const at = (p, x, y) => [...p.rgb.subarray((y * p.width + x) * 3, (y * p.width + x) * 3 + 3)];
 // The intro: black where the waves' top band would be, the logo in the middle.
@@ -99,13 +86,13 @@ test('a resize keeps scheme, dots and help and shows no logo; so does a drag', a
   // What a page opened at each final size shows after the same keys.
   const expected = {};
   for (const [w, h] of [[800, 600], [700, 420]]) {
-    const fresh = await openPage(browser, url, { width: w, height: h });
+    const fresh = await openPage(env.browser, env.url, { width: w, height: h });
     await settled(fresh, wavesUp, 'the waves');
     await press(fresh, KEYS);
     expected[w + 'x' + h] = await settled(fresh, p => wavesUp(p) && helpShown(p), 'the keys\' picture');
     await fresh.close();
   }
-  const page = await openPage(browser, url, { width: 640, height: 480 });
+  const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
   await settled(page, wavesUp, 'the waves');
   await press(page, KEYS);
   await sleep(300);
@@ -128,7 +115,7 @@ test('a resize keeps scheme, dots and help and shows no logo; so does a drag', a
 // Keys, a resize from 640 x 480 to 800 x 600, then the button held 0.4 s in
 // the middle: the red rise near the pointer and in a ring 16 to 23 columns aside.
 async function pushAfterResize(keys) {
-  const page = await openPage(browser, url, { width: 640, height: 480 });
+  const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
   await settled(page, wavesUp, 'the waves');
   await press(page, keys);
   await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
