@@ -2,32 +2,38 @@
 
     python3 bench/speed_table.py <native build dir> [windows build dir] [--core N] [--runs N]
 
-Runs bench_frame and bench_band pinned to one core, each whole binary five
-times unless told (three short repetitions of each benchmark a time), keeping
-each benchmark's fastest repetition; then, given a
-Windows build, bench/wine_cpu_share.py's two measurements of the real program
-under Wine. Prints the table as the README has it, with the ratios worked out
-from the same run.
+Runs bench_frame, bench_band and bench_floor pinned to one core, each whole
+binary five times unless told (three short repetitions of each benchmark a
+time), keeping each benchmark's fastest repetition; bench/bench_skia.js on the
+same core; bench_frame's frame at four sizes on 1, 2 and 4 threads, pinned to
+that core and the three after it; then, given a Windows build,
+bench/wine_cpu_share.py's two measurements of the real program under Wine.
+Prints the tables as the README has them, with the ratios worked out from the
+same run.
 """
+import re
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def fastest(binary, core, runs):
+def fastest(binary, core, runs, extra=()):
     """Benchmark name -> (fastest real time in ms, its run). The binary runs
     `runs` times, each benchmark three short times a run, so that every
     benchmark is sampled all through the run and not in one stretch of the
     machine's load."""
     best = {}
     for _ in range(runs):
-        out = subprocess.run(
-            ["taskset", "-c", str(core), binary, "--benchmark_repetitions=3", "--benchmark_min_time=0.2",
-             "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-        for b in json.loads(out)["benchmarks"]:
+        with tempfile.NamedTemporaryFile(suffix=".json") as f:
+            subprocess.run(["taskset", "-c", str(core), binary, "--benchmark_repetitions=3",
+                            "--benchmark_min_time=0.2", "--benchmark_out_format=json", "--benchmark_out=" + f.name] +
+                           list(extra), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            out = json.load(f)
+        for b in out["benchmarks"]:
             if b.get("run_type") != "iteration":
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
@@ -36,6 +42,18 @@ def fastest(binary, core, runs):
             if name not in best or t < best[name][0]:
                 best[name] = (t, b)
     return best
+
+
+def skia(native, core):
+    """(width, height, multiply) -> (Undarel, Skia, cairo) in ms, from bench_skia.js
+    (which needs `npm ci` in bench/ once)."""
+    out = subprocess.run(["taskset", "-c", str(core), "node", os.path.join(HERE, "bench_skia.js"), native],
+                         check=True, capture_output=True, text=True, cwd=HERE).stdout
+    found = {}
+    for m in re.finditer(r"^(\d+) x (\d+), (with|without) multiply: Undarel ([\d.]+) ms, Skia ([\d.]+) ms .*cairo "
+                         r"([\d.]+) ms", out, re.M):
+        found[(int(m[1]), int(m[2]), m[3] == "with")] = (float(m[4]), float(m[5]), float(m[6]))
+    return found
 
 
 def wine_shares(build):
@@ -64,6 +82,10 @@ def main():
     windows = args[1] if len(args) > 1 else None
     f = fastest(os.path.join(native, "bench", "bench_frame"), core, runs)
     b = fastest(os.path.join(native, "bench", "bench_band"), core, runs)
+    fl = fastest(os.path.join(native, "bench", "bench_floor"), core, runs)
+    t = fastest(os.path.join(native, "bench", "bench_frame"), "%d-%d" % (core, core + 3), runs,
+                ["--benchmark_filter=BM_ToyFrame/"])
+    sk = skia(os.path.abspath(native), core)
     ms = lambda table, name: table[name][0]
     rows = []
     for w, h in ((1920, 1080), (3840, 2160)):
@@ -92,6 +114,25 @@ def main():
     print("|---|---|---|")
     for r in rows:
         print("| %s | %s | %s |" % r)
+
+    print("\n| One core | frame | floor: stores + bare walk | frame / floor | Skia, still scene with / without multiply |")
+    print("|---|---|---|---|---|")
+    for w, h in ((1920, 1080), (3840, 2160)):
+        frame, stores = ms(fl, "BM_Frame/%d/%d" % (w, h)), ms(fl, "BM_StoresOnly/%d/%d" % (w, h))
+        walk = fl["BM_BareWalk/%d/%d" % (w, h)]
+        floor = stores + walk[0]
+        with_m, without_m = sk[(w, h, True)], sk[(w, h, False)]
+        print("| %d × %d | %.2f ms | %.2f + %.2f = %.2f ms (%.0f cells, %.1f ns a cell) | %.2f × | "
+              "%.1f / %.1f ms against Undarel's %.2f / %.2f: %.1f / %.1f × |" % (
+                  w, h, frame, stores, walk[0], floor, walk[1]["cells"], walk[0] * 1e6 / walk[1]["cells"],
+                  frame / floor, with_m[1], without_m[1], with_m[0], without_m[0], with_m[1] / with_m[0],
+                  without_m[1] / without_m[0]))
+
+    print("\n| `bench_frame`, moving field | 1 thread | 2 threads | 4 threads | 4 threads / 1 |")
+    print("|---|---|---|---|---|")
+    for w, h in ((1920, 1080), (3840, 2160), (5120, 2880), (7680, 4320)):
+        one, two, four = (ms(t, "BM_ToyFrame/%d/%d/%d/real_time" % (w, h, n)) for n in (1, 2, 4))
+        print("| %d × %d | %.2f ms | %.2f ms | %.2f ms | %.0f %% |" % (w, h, one, two, four, 100 * four / one))
 
 
 if __name__ == "__main__":
