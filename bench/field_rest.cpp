@@ -2,10 +2,11 @@
 // the field is pushed (a pattern of brush frames), then stepped with no input
 // by StepField for up to STEPS steps. Every REPORT steps it prints how many
 // heights and velocities are nonzero and how many of those are subnormal, the
-// largest magnitudes in units of the smallest subnormal (2^-149) and the time
-// a step took; it stops at the first step that leaves the field bit for bit
-// as it was (from then on StepField skips) or at the first state the field
-// had before (a cycle, found by Brent's method on exact copies).
+// largest magnitudes (also in units of the smallest subnormal, 2^-149, once
+// all are subnormal) and the time a step took. It stops at the first step
+// that leaves the field bit for bit as it was (from then on StepField skips)
+// or at the first state the field had before (a cycle, found by Brent's
+// method on exact copies).
 //
 //     field_rest WIDTHxHEIGHT none|tap|hold|drag|big|auto [STEPS [REPORT]]
 //
@@ -95,11 +96,14 @@ static Census Count(size_t n) {
 }
 
 static void Print(long step, const Census& c, double msPerStep, const char* note) {
-    printf("%8ld %7.1f s  nonzero h %7lld v %7lld  subnormal h %7lld v %7lld  max |h| %-10.4g|v| %-10.4g"
-           "(%.0f, %.0f q)  %.3f ms/step%s\n",
+    char units[48] = "";
+    if (c.largest[0] < SMALLEST_NORMAL && c.largest[1] < SMALLEST_NORMAL)
+        snprintf(units, sizeof units, " (%.0f, %.0f units)", c.largest[0] / SMALLEST_SUBNORMAL,
+                 c.largest[1] / SMALLEST_SUBNORMAL);
+    printf("%8ld %7.1f s  nonzero h %7lld v %7lld  subnormal h %7lld v %7lld  max |h| %-10.4g|v| %-10.4g%s"
+           "  %.3f ms/step%s\n",
            step, step / 30.0, (long long)c.nonzero[0], (long long)c.nonzero[1], (long long)c.subnormal[0],
-           (long long)c.subnormal[1], c.largest[0], c.largest[1], c.largest[0] / SMALLEST_SUBNORMAL,
-           c.largest[1] / SMALLEST_SUBNORMAL, msPerStep, note);
+           (long long)c.subnormal[1], c.largest[0], c.largest[1], units, msPerStep, note);
 }
 
 int main(int argc, char** argv) {
@@ -135,8 +139,9 @@ int main(int argc, char** argv) {
         timed++;
         since++;
         const char* note = "";
-        if (f.stepAtRest) note = "  at rest: the steps after this one are skipped";
-        if (!memcmp(saved.data(), f.heights, n * 4) && !memcmp(saved.data() + n, f.velocities, n * 4)) {
+        if (f.stepAtRest) {
+            note = "  at rest: the steps after this one are skipped";
+        } else if (!memcmp(saved.data(), f.heights, n * 4) && !memcmp(saved.data() + n, f.velocities, n * 4)) {
             static char cycle[96];
             snprintf(cycle, sizeof cycle, "  a cycle: the state of step %ld again (period %ld)", s - since, since);
             note = cycle;
