@@ -10,7 +10,6 @@
 #include "canvas/canvas.h"
 #include "base/memory.h"
 #include "base/workers.h"
-#include "toy/field_quiet.h"
 
 WaveField waveField;
 
@@ -35,7 +34,6 @@ void FreeWaveField() {
     waveField.velocities = nullptr;
     waveField.rowColors = nullptr;
     waveField.stepStart = nullptr;
-    SetQuietRoom(nullptr);
     waveField.stepAtRest = 0;
     waveField.stepSkipped = 0;
 }
@@ -53,10 +51,8 @@ void AllocateWaveField() {
     f.rowColors = (Argb*)AllocateArray(f.rows + 1, sizeof(Argb));
     if (f.rowColors && masses > 0) {
         f.heights = (float*)AllocateArray(masses, sizeof(float));
-        // The velocities, then StepField's copy of them and the quiet step's
-        // room, in one block.
-        if (f.heights)
-            f.velocities = (float*)AllocateArray(2 * masses + QuietRoom(f.rows, f.columns), sizeof(float));
+        // The velocities, then StepField's copy of them, in one block.
+        if (f.heights) f.velocities = (float*)AllocateArray(2 * masses, sizeof(float));
     }
     if (!f.rowColors || (masses > 0 && !f.velocities)) {
         FreeWaveField();
@@ -64,10 +60,7 @@ void AllocateWaveField() {
         f.rows = 0;
         return;
     }
-    if (masses > 0) {
-        f.stepStart = f.velocities + masses;
-        SetQuietRoom(f.velocities + 2 * masses);
-    }
+    if (masses > 0) f.stepStart = f.velocities + masses;
     for (int64_t i = 0; i < masses; i++) {
         f.heights[i] = f.restLevel;
         f.velocities[i] = 0.0f;
@@ -251,7 +244,6 @@ void IntegrateRow(int row) {
 // strings may go in any order and the passes string by string), then every
 // string integrated.
 int32_t splitStepMasses = SPLIT_STEP_MASSES;
-int32_t quietSteps = 1;
 static const int MAX_STEP_PARTS = 16;
 
 struct StepWork {
@@ -294,21 +286,16 @@ void StepField() {
         f.stepSkipped = 1;
         return;
     }
-    memcpy(f.stepConstants, constants, sizeof constants);
-    int differ = 1;
-    if (quietSteps && QuietStep(ReachCount(f.reach), ReachCount(f.reach * 0.25f), &differ)) {
-        f.stepAtRest = !differ;
-        return;
-    }
     const int64_t masses = (int64_t)f.rows * f.columns;
     memcpy(f.stepStart, f.velocities, (size_t)masses * sizeof(float));
+    memcpy(f.stepConstants, constants, sizeof constants);
     StepWork work;
     work.parts = masses >= splitStepMasses && !f.stepAlone ? WorkerCount() + 1 : 1;
     if (work.parts > MAX_STEP_PARTS) work.parts = MAX_STEP_PARTS;
     if (work.parts > f.rows) work.parts = f.rows;
     RunParts(work.parts, CouplePart, &work);
     RunParts(work.parts, IntegratePart, &work);
-    uint32_t bits = 0;
-    for (int i = 0; i < work.parts; i++) bits |= work.differ[i];
-    f.stepAtRest = bits == 0;
+    uint32_t differ = 0;
+    for (int i = 0; i < work.parts; i++) differ |= work.differ[i];
+    f.stepAtRest = differ == 0;
 }

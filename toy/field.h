@@ -52,10 +52,6 @@ void StepField();
 // the helpers twice a frame would cost more than they save.
 const int32_t SPLIT_STEP_MASSES = 30000;
 extern int32_t splitStepMasses;
-// While every height and velocity is a few thousand units of 2^-149 at most
-// (the noise a touched field left alone ends in, for good), StepField steps
-// in integers with the same bits (toy/field_quiet.cpp); 0 here: never (tests).
-extern int32_t quietSteps;
 // The two parts of a step, as the rules give them, without the skipping.
 void StepWaveField();
 void IntegrateRow(int row);
