@@ -30,7 +30,7 @@ struct WaveField {
     float stepConstants[5] = {};
     int32_t stepAtRest = 0;
     int32_t stepSkipped = 0;      // this frame's step was skipped: the masses are the last frame's
-    int32_t stepAlone = 0;        // the step runs on the calling thread only, split or not (see StepField)
+    int32_t stepAlone = 0;        // set while the picture stands: the step stays on the calling thread
 };
 
 extern WaveField waveField;
