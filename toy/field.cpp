@@ -290,7 +290,7 @@ void StepField() {
     memcpy(f.stepStart, f.velocities, (size_t)masses * sizeof(float));
     memcpy(f.stepConstants, constants, sizeof constants);
     StepWork work;
-    work.parts = masses >= splitStepMasses ? WorkerCount() + 1 : 1;
+    work.parts = masses >= splitStepMasses && !f.stepAlone ? WorkerCount() + 1 : 1;
     if (work.parts > MAX_STEP_PARTS) work.parts = MAX_STEP_PARTS;
     if (work.parts > f.rows) work.parts = f.rows;
     RunParts(work.parts, CouplePart, &work);

@@ -30,6 +30,7 @@ struct WaveField {
     float stepConstants[5] = {};
     int32_t stepAtRest = 0;
     int32_t stepSkipped = 0;      // this frame's step was skipped: the masses are the last frame's
+    int32_t stepAlone = 0;        // set while the picture stands: the step stays on the calling thread
 };
 
 extern WaveField waveField;
@@ -47,6 +48,8 @@ void ApplyBrush(int x, int y, int radius);
 void StepField();
 // From this many masses on StepField splits its work over the helper threads
 // that run (base/workers.h), the same bits in the same places; tests lower it.
+// Not with stepAlone: while the picture stands the step has time, and waking
+// the helpers twice a frame would cost more than they save.
 const int32_t SPLIT_STEP_MASSES = 30000;
 extern int32_t splitStepMasses;
 // The two parts of a step, as the rules give them, without the skipping.

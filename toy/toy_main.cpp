@@ -81,6 +81,8 @@ void ToyFrame() {
     // with the picture, once the rows have moved and it is known where it
     // shows. A picture at rest is neither drawn nor copied to the window again.
     canvasUnchanged = !RenderToyFrame();
+    // While the picture stands, the field's next step runs on this thread alone.
+    waveField.stepAlone = canvasUnchanged;
 }
 
 static void EndRun() {

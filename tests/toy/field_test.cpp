@@ -255,3 +255,103 @@ TEST_F(FieldTest, StepsStopOnceAStepChangesNothingAndRestartOnAPress) {
         }
     }
 }
+
+// Left alone after a touch, the waves die down into subnormal numbers and do
+// not stop there: below 2^-125 every float is a whole multiple of 2^-149, the
+// sums are exact and each product and quotient is rounded to that grid, half
+// to even, so each step is integer arithmetic with a few roundings; the
+// damping leaves any velocity under 17 units as it is, and what the rounding
+// of the forces keeps stirring never settles. Each step is checked against
+// that arithmetic, done here in whole units: a flush of subnormals to zero
+// (FTZ, DAZ, -ffast-math) would bring the field to rest, and away from the
+// Windows program's frames.
+namespace {
+const int SUBNORMAL_SHIFT = 149;  // 2^-149, the smallest subnormal: the unit below
+
+// a / b rounded to the nearest whole number, half to even; b > 0.
+int64_t RoundHalfEven(int64_t a, int64_t b) {
+    int64_t q = a / b, r = a % b;
+    if (r < 0) {
+        q--;
+        r += b;
+    }
+    if (2 * r > b || (2 * r == b && (q & 1))) q++;
+    return q;
+}
+
+// n units times the float c, on the grid.
+int64_t TimesOnGrid(int64_t n, float c) {
+    int exponent;
+    float mantissa = frexpf(c, &exponent);  // c = mantissa * 2^exponent, 0.5 <= mantissa < 1
+    int64_t m = (int64_t)ldexpf(mantissa, 24);
+    int shift = 24 - exponent;  // c = m / 2^shift
+    EXPECT_TRUE(shift > 0 && shift < 40);
+    return RoundHalfEven(n * m, (int64_t)1 << shift);
+}
+
+int64_t Units(float x) { return (int64_t)ldexp((double)x, SUBNORMAL_SHIFT); }
+}  // namespace
+
+TEST_F(FieldTest, LeftAloneAfterATouchTheFieldMovesOnInSubnormalNumbers) {
+    MakeField(200, 160);  // 26 columns, 4 rows: wraps on every side
+    WaveField& f = waveField;
+    const int n = f.rows * f.columns;
+    for (int i = 0; i < 10; i++) {
+        ApplyBrush(100, 80, 7);
+        StepField();
+    }
+    // Down to a few hundred units (2^-140), well inside the range where the
+    // grid is 2^-149 (below 2^-125), and a thousand steps on.
+    auto small = [&] {
+        for (int i = 0; i < n; i++)
+            if (!(fabsf(f.heights[i]) < 0x1p-140f && fabsf(f.velocities[i]) < 0x1p-140f)) return false;
+        return true;
+    };
+    int steps = 0;
+    while (!small() && steps < 20000) {
+        StepField();
+        steps++;
+    }
+    ASSERT_TRUE(small()) << "after " << steps << " steps";
+    for (int i = 0; i < 1000; i++) StepField();
+    const int along = 11, across = 2;
+    int moved = 0;
+    for (int step = 0; step < 60; step++) {
+        std::vector<int64_t> h(n), v(n);
+        for (int i = 0; i < n; i++) {
+            h[i] = Units(f.heights[i]);
+            v[i] = Units(f.velocities[i]);
+            ASSERT_TRUE(h[i] > -(1 << 20) && h[i] < 1 << 20 && v[i] > -(1 << 20) && v[i] < 1 << 20);
+        }
+        auto at = [&](int r, int c) { return (r + f.rows) % f.rows * f.columns + (c + f.columns) % f.columns; };
+        std::vector<int64_t> before = v;
+        for (int r = 0; r < f.rows; r++)
+            for (int c = 0; c < f.columns; c++) {
+                int64_t hc = h[at(r, c)], vc = v[at(r, c)] - TimesOnGrid(hc, f.springConstant);
+                for (int k = 1; k <= along; k++)
+                    vc += RoundHalfEven(TimesOnGrid(h[at(r, c - k)] + h[at(r, c + k)] - 2 * hc, f.couplingConstant), k);
+                v[at(r, c)] = vc;
+            }
+        for (int c = 0; c < f.columns; c++)
+            for (int r = 0; r < f.rows; r++) {
+                int64_t hc = h[at(r, c)], vc = v[at(r, c)] - TimesOnGrid(hc, f.springConstant);
+                for (int k = 1; k <= across; k++)
+                    vc += RoundHalfEven(TimesOnGrid(h[at(r - k, c)] + h[at(r + k, c)] - 2 * hc, f.couplingConstant),
+                                        2 * k);
+                v[at(r, c)] = vc;
+            }
+        for (int i = 0; i < n; i++) {
+            v[i] = TimesOnGrid(v[i], f.damping);
+            h[i] += v[i];
+            moved += v[i] != 0 || v[i] != before[i];
+        }
+        StepField();
+        ASSERT_FALSE(f.stepSkipped);
+        ASSERT_FALSE(f.stepAtRest) << "step " << step;
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(Units(f.velocities[i]), v[i]) << "step " << step << ", mass " << i;
+            ASSERT_EQ(Units(f.heights[i]), h[i]) << "step " << step << ", mass " << i;
+        }
+    }
+    EXPECT_GT(moved, 60 * n / 2);
+}
