@@ -549,23 +549,25 @@ static inline uint32_t FoldCoverage(uint32_t a) {
     return a < 255 ? a : 255;
 }
 
-// The row being swept, kept in locals of the sweep. Runs go to the run writer
-// as they are found; lone pixels side by side (a wave's edge) gather into an
-// open span, drawn by the span writer when it ends. Every pixel is thus drawn
-// once, left to right, by the writer its run or lone pixel calls for.
+static const int32_t NO_SPAN = -2147483647 - 1;
+
+// The row being swept. Runs go to the run writer as they are found; lone
+// pixels side by side (a wave's edge) gather into an open span, drawn by the
+// span writer when it ends. Every pixel is thus drawn once, left to right, by
+// the writer its run or lone pixel calls for. The sweep keeps the record in
+// locals (inline throughout), so that the coverage bytes it stores do not
+// make the compiler read the span back from memory.
 struct RowWriter {
-    Argb* line;         // the row's first pixel; null for a row outside the viewport or the row clip
-    int32_t rowY;       // NO_ROW before the first cell
+    Argb* line;         // the row's first pixel
     int32_t spanStart;  // the open span's first column
     int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
+    int32_t spanLimit;  // the column the span may not reach: the viewport's end or MAX_RUN_LENGTH pixels
+    int32_t viewMaxX;
     Argb colour;
     CoverageRunWriter runWriter;
     CoverageSpanWriter spanWriter;
     uint8_t* spanCoverage;  // the open span's coverage bytes, in the record
 };
-
-static const int32_t NO_SPAN = -2147483647 - 1;
-static const int32_t NO_ROW = 32767;  // no cell's row
 
 // COPY_SPANS: the span writer is SpanWriterCopy, whose rule is drawn inline.
 template <bool COPY_SPANS>
@@ -579,39 +581,33 @@ static inline void CloseSpan(RowWriter& row) {
     row.spanEnd = NO_SPAN;
 }
 
-template <bool COPY_SPANS>
-static inline void EnterRow(RowWriter& row, int32_t y) {
-    CloseSpan<COPY_SPANS>(row);
-    row.rowY = y;
-    row.line = RowInClip(y) ? (Argb*)canvas.rowTable[y] : nullptr;
-}
-
-// A lone pixel of a visible row (along a wave most cells are): it joins the
-// span that ends just left of it, up to MAX_RUN_LENGTH pixels.
+// A lone pixel (along a wave most cells are): it joins the span that ends just
+// left of it, up to MAX_RUN_LENGTH pixels; outside the viewport it is dropped.
 template <bool COPY_SPANS>
 static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
-    if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
-    if (x == row.spanEnd && x - row.spanStart < MAX_RUN_LENGTH) {
+    if (x == row.spanEnd && x < row.spanLimit) {
         row.spanCoverage[x - row.spanStart] = (uint8_t)coverage;
         row.spanEnd++;
         return;
     }
+    if ((uint32_t)x > (uint32_t)row.viewMaxX) return;
     CloseSpan<COPY_SPANS>(row);
     row.spanStart = x;
     row.spanEnd = x + 1;
+    row.spanLimit = x < row.viewMaxX + 1 - MAX_RUN_LENGTH ? x + MAX_RUN_LENGTH : row.viewMaxX + 1;
     row.spanCoverage[0] = (uint8_t)coverage;
 }
 
-// A run of a visible row. Runs are cut to the viewport columns here and split
-// into pieces of at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run writer's
-// count; no piece is left one pixel long, since a single pixel takes the
-// pixel writer's rule. A run cut to one pixel is a lone pixel.
+// A run. Runs are cut to the viewport columns here and split into pieces of
+// at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run
+// writer's count; no piece is left one pixel long, since a single pixel takes
+// the pixel writer's rule. A run cut to one pixel is a lone pixel.
 template <bool COPY_SPANS>
-static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
+static inline void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
-    if (x > canvas.viewMaxX || last < 0) return;
+    if (x > row.viewMaxX || last < 0) return;
     if (x < 0) x = 0;
-    if (last > canvas.viewMaxX) last = canvas.viewMaxX;
+    if (last > row.viewMaxX) last = row.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
         AddPixel<COPY_SPANS>(row, x, coverage);
@@ -629,38 +625,47 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
 }
 
 template <bool COPY_SPANS>
-static void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter& row) {
+static inline void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter row) {
     // Covers of a closed polygon add up to zero along every row, so the sum
     // runs on from row to row without a reset. Cells of one key follow one
-    // another. Rows outside the viewport are swept for their covers only.
+    // another, and a row's cells one another. Rows outside the viewport or the
+    // row clip are swept for their covers only.
     uint32_t coverSum = 0;
     while (cell->key != SORTED_CELLS_END.key) {
-        const int32_t key = cell->key;
-        int32_t x = cell->column, y = cell->row;
-        uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
-        while ((++cell)->key == key) {
-            cover += (uint32_t)cell->cover;
-            area += (uint32_t)cell->area;
+        const int32_t y = cell->row;  // the end's row is no cell's
+        if (!RowInClip(y)) {
+            for (; cell->row == y; cell++) coverSum += (uint32_t)cell->cover;
+            continue;
         }
-        coverSum += cover;
-        if (y != row.rowY) EnterRow<COPY_SPANS>(row, y);
-        if (area != 0) {
-            uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a && row.line) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
-            x++;
-        }
-        if (cell->column > x) {  // never past the last cell: the end's column is the least
-            uint32_t a = FoldCoverage(coverSum);
-            if (a && row.line) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
-        }
+        row.line = (Argb*)canvas.rowTable[y];
+        do {
+            const int32_t key = cell->key;
+            int32_t x = cell->column;
+            uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
+            while ((++cell)->key == key) {
+                cover += (uint32_t)cell->cover;
+                area += (uint32_t)cell->area;
+            }
+            coverSum += cover;
+            if (area != 0) {
+                uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
+                if (a) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
+                x++;
+            }
+            if (cell->column > x) {  // never past the last cell: the end's column is the least
+                uint32_t a = FoldCoverage(coverSum);
+                if (a) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
+            }
+        } while (cell->row == y);
+        CloseSpan<COPY_SPANS>(row);
     }
-    CloseSpan<COPY_SPANS>(row);
 }
 
 void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers) {
     const Cell* cell = FinishCells(r);
     if (!cell || !canvas.viewFirstPixel) return;
-    RowWriter row = {nullptr, NO_ROW, 0, NO_SPAN, colour, writers.runWriter, writers.spanWriter, r.spanCoverage};
+    RowWriter row = {nullptr,         0,          NO_SPAN, 0, canvas.viewMaxX, colour, writers.runWriter,
+                     writers.spanWriter, r.spanCoverage};
     if (writers.spanWriter == SpanWriterCopy)
         SweepSortedCells<true>(r, cell, row);
     else
