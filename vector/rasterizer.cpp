@@ -18,7 +18,8 @@
 #include "canvas/span_rules.h"
 
 // The edge walk, in the order a fill runs it (below).
-static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static inline __attribute__((always_inline)) void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1,
+                                                             int32_t x2, int32_t y2);
 
 PolygonRasterizer rasterizer;
 
@@ -79,6 +80,22 @@ static inline int32_t CellKey(int32_t column, int32_t row) {
     return (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
 }
 
+// A cell's row bucket: buckets follow one another in row order. Rows and
+// columns stay within 16 bits (the path builder clamps its points), so the
+// key order is the order of rows, then columns, and each bucket is sorted by
+// key alone.
+static inline uint32_t RowBucket(int32_t row) { return (uint32_t)(row + 32768) & 0xFFFFu; }
+
+// The walk counts the cells of each row bucket as it stores them (n at once
+// for a row segment's inner pixels), so that FinishCells need not read them
+// for that.
+static inline void CountCells(PolygonRasterizer& r, int32_t row, uint32_t n) {
+    uint32_t bucket = RowBucket(row);
+    r.bucketCounts[bucket] += n;
+    if (bucket < r.lowBucket) r.lowBucket = bucket;
+    if (bucket > r.highBucket) r.highBucket = bucket;
+}
+
 // Stores a cell unless it adds nothing, inline at every cell change; a new
 // block only every 4096 cells. The current cell goes here when the walk
 // leaves it; so do the inner pixels of an edge's stretch within one row or
@@ -93,6 +110,7 @@ static inline void StoreCell(PolygonRasterizer& r, int32_t column, int32_t row, 
     cell->key = CellKey(column, row);
     cell->cover = cover;
     cell->area = area;
+    CountCells(r, row, 1);
 }
 
 static inline void StartFreshCell(PolygonRasterizer& r, int32_t column, int32_t row) {
@@ -115,6 +133,8 @@ void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y) {
         r.blocksInUse = 0;
         r.nextCell = r.blockEnd = nullptr;
         r.current = NO_CELL;
+        r.lowBucket = 65535;
+        r.highBucket = 0;
         r.subpathOpen = 0;
         r.accumulating = 1;
         r.outOfMemory = 0;
@@ -134,8 +154,9 @@ void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y) {
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x1, int32_t y1, int32_t x2,
-                                    int32_t y2) {
+// (Inline here and below, which the compiler would not do on its own.)
+static inline __attribute__((always_inline)) void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x1,
+                                                                   int32_t y1, int32_t x2, int32_t y2) {
     Cell& cell = r.current;
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
@@ -170,16 +191,41 @@ static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x
         int32_t rem;
         int32_t lift = FloorDivide(256 * (y2 - y1 + delta), dx, &rem);
         mod -= dx;
-        while (c1 != c2) {
-            delta = lift;
-            mod += rem;
-            if (mod >= 0) {
-                mod -= dx;
-                delta++;
+        if (r.blockEnd - r.nextCell >= (c2 - c1) * step) {
+            // Room in the block for every inner pixel (nearly always): they
+            // go straight in, the block's end unchecked and the pointer kept
+            // in a register.
+            Cell* const first = r.nextCell;
+            Cell* out = first;
+            int32_t key = CellKey(c1, row);
+            while (c1 != c2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= dx;
+                    delta++;
+                }
+                if (delta != 0) {
+                    *out++ = {(int16_t)c1, (int16_t)row, key, delta, 256 * delta};
+                }
+                y1 += delta;
+                c1 += step;
+                key += step;
             }
-            StoreCell(r, c1, row, delta, 256 * delta);
-            y1 += delta;
-            c1 += step;
+            r.nextCell = out;
+            CountCells(r, row, (uint32_t)(out - first));
+        } else {
+            while (c1 != c2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= dx;
+                    delta++;
+                }
+                StoreCell(r, c1, row, delta, 256 * delta);
+                y1 += delta;
+                c1 += step;
+            }
         }
         StartFreshCell(r, c1, row);
     }
@@ -236,7 +282,8 @@ static void RenderEdgeInRows(PolygonRasterizer& r, int32_t x1, int32_t y1, int32
     }
 }
 
-static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static inline __attribute__((always_inline)) void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1,
+                                                             int32_t x2, int32_t y2) {
     Cell& cell = r.current;
     int32_t h = canvas.viewHeight * 256;
 
@@ -293,9 +340,17 @@ static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int3
         MoveToCell(r, column, row1);
         int32_t fullCover = 2 * first - 256;
         if (row1 != row2) {
-            while (row1 != row2) {
-                StoreCell(r, column, row1, fullCover, twoFx * fullCover);
-                row1 += step;
+            if (r.blockEnd - r.nextCell >= (row2 - row1) * step) {  // as for a row segment's inner pixels
+                Cell* out = r.nextCell;
+                CountCells(r, row1, 0);  // the rows' range
+                CountCells(r, row2 - step, 0);
+                for (; row1 != row2; row1 += step) {
+                    *out++ = {(int16_t)column, (int16_t)row1, CellKey(column, row1), fullCover, twoFx * fullCover};
+                    r.bucketCounts[RowBucket(row1)]++;
+                }
+                r.nextCell = out;
+            } else {
+                for (; row1 != row2; row1 += step) StoreCell(r, column, row1, fullCover, twoFx * fullCover);
             }
             StartFreshCell(r, column, row1);
         }
@@ -426,60 +481,28 @@ static void SortBucket(Cell* a, uint32_t n) {
     }
 }
 
-// Key order is biased-key order, and a bucket is the biased key's high half:
-// a row's cells from column 0 up, and the next row's cells left of column 0.
-// FinishCells counts the cells per bucket, places each cell in its bucket and
-// sorts only within buckets.
-static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
-
 // The stored cells in block b (all blocks but the last are full).
 static inline uint32_t CellsInBlock(uint32_t cellCount, uint32_t b) {
     uint32_t left = cellCount - b * CELLS_PER_BLOCK;
     return left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
 }
 
-// Consecutive cells mostly share a bucket: the bucket at hand is counted in a
-// register, its table entry written only when the bucket changes. (The
-// record's fields are read into locals first: the table lies in the record,
-// so each store to it could otherwise change them.)
-static void CountCellsPerBucket(PolygonRasterizer& r, uint32_t* low, uint32_t* high) {
-    uint32_t* const bucketCounts = r.bucketCounts;
-    Cell* const* const blocks = r.blockTable;
-    const uint32_t cellCount = r.cellCount;
-    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16, run = 0;
-    *low = 65535;
-    *high = 0;
-    for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
-        const Cell* block = blocks[b];
-        for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
-            if (next != bucket) {
-                bucketCounts[bucket] += run;
-                if (bucket < *low) *low = bucket;
-                if (bucket > *high) *high = bucket;
-                bucket = next;
-                run = 0;
-            }
-            run++;
-        }
-    }
-    bucketCounts[bucket] += run;
-    if (bucket < *low) *low = bucket;
-    if (bucket > *high) *high = bucket;
-}
-
 // With each bucket's start in the table, copies every cell to the end of its
-// bucket; the table then holds each bucket's end.
+// bucket; the table then holds each bucket's end. Consecutive cells mostly
+// share a bucket: the place at hand stays in a register, its table entry
+// written only when the bucket changes. (The record's fields are read into
+// locals first: the table lies in the record, so each store to it could
+// otherwise change them.)
 static void PlaceCellsInBuckets(PolygonRasterizer& r, Cell* sorted) {
     uint32_t* const bucketCounts = r.bucketCounts;
     Cell* const* const blocks = r.blockTable;
     const uint32_t cellCount = r.cellCount;
-    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16;
+    uint32_t bucket = RowBucket(blocks[0][0].row);
     uint32_t place = bucketCounts[bucket];
     for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
         const Cell* block = blocks[b];
         for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
+            uint32_t next = RowBucket(block[i].row);
             if (next != bucket) {
                 bucketCounts[bucket] = place;
                 bucket = next;
@@ -489,6 +512,14 @@ static void PlaceCellsInBuckets(PolygonRasterizer& r, Cell* sorted) {
         }
     }
     bucketCounts[bucket] = place;
+}
+
+// The counts back to zero for the next fill.
+static void ClearBucketCounts(PolygonRasterizer& r) {
+    if (r.lowBucket <= r.highBucket)
+        memset(r.bucketCounts + r.lowBucket, 0, (r.highBucket - r.lowBucket + 1) * sizeof(uint32_t));
+    r.lowBucket = 65535;
+    r.highBucket = 0;
 }
 
 const Cell* FinishCells(PolygonRasterizer& r) {
@@ -503,12 +534,16 @@ const Cell* FinishCells(PolygonRasterizer& r) {
                                       (uint32_t)(r.nextCell - r.blockTable[r.blocksInUse - 1])
                                 : 0;
     r.accumulating = 0;
-    if (r.cellCount == 0 || r.outOfMemory) return nullptr;
+    if (r.cellCount == 0 || r.outOfMemory) {
+        ClearBucketCounts(r);
+        return nullptr;
+    }
     if (r.sortedCapacity < r.cellCount + 1) {
         uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
         Cell* sorted = (Cell*)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell), 0);
         if (!sorted) {
             r.outOfMemory = 1;
+            ClearBucketCounts(r);
             return nullptr;
         }
         AlignedFree(r.sortedCells);
@@ -520,8 +555,7 @@ const Cell* FinishCells(PolygonRasterizer& r) {
     // sorting, and those are few and mostly in order already.
     Cell* sorted = r.sortedCells;
     uint32_t* bucketCounts = r.bucketCounts;
-    uint32_t low, high;
-    CountCellsPerBucket(r, &low, &high);
+    const uint32_t low = r.lowBucket, high = r.highBucket;
     uint32_t position = 0;
     for (uint32_t b = low; b <= high; b++) {
         uint32_t n = bucketCounts[b];
@@ -535,7 +569,7 @@ const Cell* FinishCells(PolygonRasterizer& r) {
         if (end - start > 1) SortBucket(sorted + start, end - start);
         start = end;
     }
-    memset(bucketCounts + low, 0, (high - low + 1) * sizeof(uint32_t));
+    ClearBucketCounts(r);
     sorted[r.cellCount] = SORTED_CELLS_END;
     return sorted;
 }
@@ -684,5 +718,6 @@ void FreeRasterizerBuffers(PolygonRasterizer& r) {
     r.blocksInUse = 0;
     r.cellCount = 0;
     r.nextCell = r.blockEnd = nullptr;
+    ClearBucketCounts(r);
     r.accumulating = 0;  // the next subpath starts a fresh polygon
 }
