@@ -574,14 +574,23 @@ const Cell* FinishCells(PolygonRasterizer& r) {
     return sorted;
 }
 
-// Even-odd: the winding-weighted coverage folds back every 256 (as minima,
-// which compile without branches).
-static inline uint32_t FoldCoverage(uint32_t a) {
-    a &= 511;
-    uint32_t back = 512 - a;
-    a = a < back ? a : back;
-    return a < 255 ? a : 255;
+// Even-odd: the winding-weighted coverage folds back every 256, looked up in
+// a table of its 512 values (a load, in place of six steps at every pixel and
+// run). Zero only where the coverage modulo 512 is.
+struct FoldTable {
+    uint8_t coverage[512];
+};
+
+static constexpr FoldTable MakeFoldTable() {
+    FoldTable t = {};
+    for (uint32_t a = 0; a < 512; a++) {
+        uint32_t folded = a < 512 - a ? a : 512 - a;
+        t.coverage[a] = (uint8_t)(folded < 255 ? folded : 255);
+    }
+    return t;
 }
+
+static constexpr FoldTable FOLDED = MakeFoldTable();
 
 static const int32_t NO_SPAN = -2147483647 - 1;
 
@@ -682,13 +691,13 @@ static inline void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell
             }
             coverSum += cover;
             if (area != 0) {
-                uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-                if (a) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
+                uint32_t a = ((coverSum * 512u - area) >> 9) & 511;
+                if (a) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[FOLDED.coverage[a]]);
                 x++;
             }
             if (cell->column > x) {  // never past the last cell: the end's column is the least
-                uint32_t a = FoldCoverage(coverSum);
-                if (a) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
+                uint32_t a = coverSum & 511;
+                if (a) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[FOLDED.coverage[a]]);
             }
         } while (cell->row == y);
         CloseSpan<COPY_SPANS>(row);
