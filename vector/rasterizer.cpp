@@ -459,7 +459,7 @@ static void SortCells(Cell* base, uint32_t count) {
 // walked: a band's row holds its wave's cells from left to right, then the
 // right side's cell, then the left side's, which belongs first: insertion
 // finds most places within a step or two, or at the very front, and shifts
-// the cells in between at once. Should the moves exceed a few per cell, the
+// the cells in between at once (most often one: a side strip's two edges). Should the moves exceed a few per cell, the
 // quicksort takes over the rest.
 static void SortBucket(Cell* a, uint32_t n) {
     uint32_t budget = 8 * n;
@@ -471,7 +471,10 @@ static void SortBucket(Cell* a, uint32_t n) {
             j = 0;
         else
             while (a[j - 1].key > c.key) j--;  // stops at the latest at 1
-        memmove(a + j + 1, a + j, (i - j) * sizeof(Cell));
+        if (i - j == 1)
+            a[i] = a[j];  // most often: a swap, cheaper inline than the call
+        else
+            memmove(a + j + 1, a + j, (i - j) * sizeof(Cell));
         a[j] = c;
         if (i - j > budget) {
             SortCells(a, n);
