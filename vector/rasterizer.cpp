@@ -287,6 +287,14 @@ static inline __attribute__((always_inline)) void RenderEdge(PolygonRasterizer& 
     Cell& cell = r.current;
     int32_t h = canvas.viewHeight * 256;
 
+    // Within one row of the viewport and of the record (most edges of a wave):
+    // nothing to cut, and the walk below would go straight to its row segment.
+    const int32_t row = y1 >> 8;
+    if (row == y2 >> 8 && (uint32_t)row < (uint32_t)canvas.viewHeight && row >= r.firstRow && row <= r.lastRow) {
+        RenderRowSegment(r, row, x1, y1 & 255, x2, y2 & 255);
+        return;
+    }
+
     // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
     // cells left of the viewport carry their cover into the visible columns.
     int swapped = y1 > y2;
