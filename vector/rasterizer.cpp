@@ -463,32 +463,46 @@ static void SortCells(Cell* base, uint32_t count) {
     }
 }
 
-// One bucket's cells into order. They arrive in the order the edges were
-// walked: a band's row holds its wave's cells from left to right, then the
-// right side's cell, then the left side's, which belongs first: insertion
-// finds most places within a step or two, or at the very front, and shifts
-// the cells in between at once (most often one: a side strip's two edges). Should the moves exceed a few per cell, the
-// quicksort takes over the rest.
-static void SortBucket(Cell* a, uint32_t n) {
-    uint32_t budget = 8 * n;
-    for (uint32_t i = 1; i < n; i++) {
-        if (a[i].key >= a[i - 1].key) continue;
-        const Cell c = a[i];
-        uint32_t j = i - 1;
-        if (c.key < a[0].key)
-            j = 0;
-        else
-            while (a[j - 1].key > c.key) j--;  // stops at the latest at 1
-        if (i - j == 1)
-            a[i] = a[j];  // most often: a swap, cheaper inline than the call
-        else
-            memmove(a + j + 1, a + j, (i - j) * sizeof(Cell));
-        a[j] = c;
-        if (i - j > budget) {
-            SortCells(a, n);
-            return;
+// The placed cells into order. Buckets follow one another in key order, so
+// the whole array is checked in one pass, and a cell out of order belongs
+// within its own bucket. Cells arrive in the order the edges were walked: a
+// band's row holds its wave's cells from left to right, then the right side's
+// cell, then the left side's, which belongs first: insertion finds most places
+// within a step or two, or at the very front, and shifts the cells in between
+// at once (most often one: a side strip's two edges). Should the moves in a
+// bucket exceed a few per cell, the quicksort takes over the rest of it.
+static void SortPlacedCells(const PolygonRasterizer& r, Cell* sorted) {
+    const uint32_t* const ends = r.bucketCounts;  // each bucket's end, once placed
+    const uint32_t low = r.lowBucket;
+    Cell* const end = sorted + r.cellCount;
+    uint32_t budgetBucket = 65536, budget = 0;
+    for (Cell* p = sorted + 1; p < end; p++) {
+        if (p->key >= p[-1].key) continue;
+        const uint32_t bucket = RowBucket(p->row);
+        Cell* const first = sorted + (bucket > low ? ends[bucket - 1] : 0);
+        const uint32_t n = (uint32_t)(sorted + ends[bucket] - first);
+        if (bucket != budgetBucket) {
+            budgetBucket = bucket;
+            budget = 8 * n;
         }
-        budget -= i - j;
+        const Cell c = *p;
+        Cell* q = p - 1;
+        if (c.key < first->key)
+            q = first;
+        else
+            while (q[-1].key > c.key) q--;  // stops at the latest after first
+        const uint32_t moves = (uint32_t)(p - q);
+        if (moves == 1)
+            *p = *q;  // most often: a swap, cheaper inline than the call
+        else
+            memmove(q + 1, q, moves * sizeof(Cell));
+        *q = c;
+        if (moves > budget) {
+            SortCells(first, n);
+            p = first + n - 1;
+            continue;
+        }
+        budget -= moves;
     }
 }
 
@@ -574,12 +588,7 @@ const Cell* FinishCells(PolygonRasterizer& r) {
         position += n;
     }
     PlaceCellsInBuckets(r, sorted);
-    uint32_t start = 0;
-    for (uint32_t b = low; b <= high; b++) {
-        uint32_t end = bucketCounts[b];
-        if (end - start > 1) SortBucket(sorted + start, end - start);
-        start = end;
-    }
+    SortPlacedCells(r, sorted);
     ClearBucketCounts(r);
     sorted[r.cellCount] = SORTED_CELLS_END;
     return sorted;
