@@ -199,15 +199,14 @@ static inline __attribute__((always_inline)) void RenderRowSegment(PolygonRaster
             Cell* out = first;
             int32_t key = CellKey(c1, row);
             while (c1 != c2) {
-                delta = lift;
+                // Without branches: which steps carry, and which pieces are
+                // empty, follows the slope, no pattern a predictor learns.
                 mod += rem;
-                if (mod >= 0) {
-                    mod -= dx;
-                    delta++;
-                }
-                if (delta != 0) {
-                    *out++ = {(int16_t)c1, (int16_t)row, key, delta, 256 * delta};
-                }
+                int32_t carry = (int32_t)((uint32_t)~mod >> 31);  // mod >= 0
+                mod -= dx & -carry;
+                delta = lift + carry;
+                *out = {(int16_t)c1, (int16_t)row, key, delta, 256 * delta};
+                out += delta != 0;
                 y1 += delta;
                 c1 += step;
                 key += step;
