@@ -513,29 +513,28 @@ static inline uint32_t CellsInBlock(uint32_t cellCount, uint32_t b) {
 
 // With each bucket's start in the table, copies every cell to the end of its
 // bucket; the table then holds each bucket's end. Consecutive cells mostly
-// share a bucket: the place at hand stays in a register, its table entry
-// written only when the bucket changes. (The record's fields are read into
-// locals first: the table lies in the record, so each store to it could
-// otherwise change them.)
+// share a row: the place at hand stays in a register, its table entry written
+// only when the row changes (the row compared as it is stored, not its
+// bucket). (The record's fields are read into locals first: the table lies in
+// the record, so each store to it could otherwise change them.)
 static void PlaceCellsInBuckets(PolygonRasterizer& r, Cell* sorted) {
     uint32_t* const bucketCounts = r.bucketCounts;
     Cell* const* const blocks = r.blockTable;
     const uint32_t cellCount = r.cellCount;
-    uint32_t bucket = RowBucket(blocks[0][0].row);
-    uint32_t place = bucketCounts[bucket];
+    int16_t row = blocks[0][0].row;
+    uint32_t place = bucketCounts[RowBucket(row)];
     for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
         const Cell* block = blocks[b];
         for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
-            uint32_t next = RowBucket(block[i].row);
-            if (next != bucket) {
-                bucketCounts[bucket] = place;
-                bucket = next;
-                place = bucketCounts[bucket];
+            if (block[i].row != row) {
+                bucketCounts[RowBucket(row)] = place;
+                row = block[i].row;
+                place = bucketCounts[RowBucket(row)];
             }
             sorted[place++] = block[i];
         }
     }
-    bucketCounts[bucket] = place;
+    bucketCounts[RowBucket(row)] = place;
 }
 
 // The counts back to zero for the next fill.
