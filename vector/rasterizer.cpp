@@ -146,11 +146,14 @@ void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y) {
 }
 
 void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y) {
-    if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
-    RenderEdge(r, r.currentX, r.currentY, x, y);
+    const int32_t x1 = r.currentX, y1 = r.currentY;
+    if (!r.accumulating || (x == x1 && y == y1)) return;
+    // The pen moves first: the walk reads only its arguments, which then need
+    // not be kept through it.
     r.subpathOpen = 1;
     r.currentX = x;
     r.currentY = y;
+    RenderEdge(r, x1, y1, x, y);
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
