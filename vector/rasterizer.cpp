@@ -491,8 +491,10 @@ static void SortPlacedCells(const PolygonRasterizer& r, Cell* sorted) {
         Cell* q = p - 1;
         if (c.key < first->key)
             q = first;
-        else
+        else if (p != first)  // (first in its bucket: out of order only where rows or columns pass 16 bits)
             while (q[-1].key > c.key) q--;  // stops at the latest after first
+        else
+            continue;
         const uint32_t moves = (uint32_t)(p - q);
         if (moves == 1)
             *p = *q;  // most often: a swap, cheaper inline than the call
