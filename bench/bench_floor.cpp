@@ -125,13 +125,11 @@ static inline void BareRowSegment(BareWalk& w, int32_t row, int32_t x1, int32_t 
         int32_t rem;
         int32_t lift = FloorDivide(256 * (y2 - y1 + delta), dx, &rem);
         mod -= dx;
-        while (c1 != c2) {
-            delta = lift;
+        while (c1 != c2) {  // without branches, as the walk steps
             mod += rem;
-            if (mod >= 0) {
-                mod -= dx;
-                delta++;
-            }
+            int32_t carry = (int32_t)((uint32_t)~mod >> 31);
+            mod -= dx & -carry;
+            delta = lift + carry;
             w.Cell(c1, row, delta, 256 * delta);
             y1 += delta;
             c1 += step;

@@ -18,7 +18,8 @@
 #include "canvas/span_rules.h"
 
 // The edge walk, in the order a fill runs it (below).
-static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+static inline __attribute__((always_inline)) void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1,
+                                                             int32_t x2, int32_t y2);
 
 PolygonRasterizer rasterizer;
 
@@ -79,6 +80,22 @@ static inline int32_t CellKey(int32_t column, int32_t row) {
     return (int32_t)((uint32_t)column + (uint32_t)row * 65536u);
 }
 
+// A cell's row bucket: buckets follow one another in row order. Rows and
+// columns stay within 16 bits (the path builder clamps its points), so the
+// key order is the order of rows, then columns, and each bucket is sorted by
+// key alone.
+static inline uint32_t RowBucket(int32_t row) { return (uint32_t)(row + 32768) & 0xFFFFu; }
+
+// The walk counts the cells of each row bucket as it stores them (n at once
+// for a row segment's inner pixels), so that FinishCells need not read them
+// for that.
+static inline void CountCells(PolygonRasterizer& r, int32_t row, uint32_t n) {
+    uint32_t bucket = RowBucket(row);
+    r.bucketCounts[bucket] += n;
+    if (bucket < r.lowBucket) r.lowBucket = bucket;
+    if (bucket > r.highBucket) r.highBucket = bucket;
+}
+
 // Stores a cell unless it adds nothing, inline at every cell change; a new
 // block only every 4096 cells. The current cell goes here when the walk
 // leaves it; so do the inner pixels of an edge's stretch within one row or
@@ -93,6 +110,7 @@ static inline void StoreCell(PolygonRasterizer& r, int32_t column, int32_t row, 
     cell->key = CellKey(column, row);
     cell->cover = cover;
     cell->area = area;
+    CountCells(r, row, 1);
 }
 
 static inline void StartFreshCell(PolygonRasterizer& r, int32_t column, int32_t row) {
@@ -115,6 +133,8 @@ void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y) {
         r.blocksInUse = 0;
         r.nextCell = r.blockEnd = nullptr;
         r.current = NO_CELL;
+        r.lowBucket = 65535;
+        r.highBucket = 0;
         r.subpathOpen = 0;
         r.accumulating = 1;
         r.outOfMemory = 0;
@@ -126,16 +146,20 @@ void BeginSubpath(PolygonRasterizer& r, int32_t x, int32_t y) {
 }
 
 void AddEdgeTo(PolygonRasterizer& r, int32_t x, int32_t y) {
-    if (!r.accumulating || (x == r.currentX && y == r.currentY)) return;
-    RenderEdge(r, r.currentX, r.currentY, x, y);
+    const int32_t x1 = r.currentX, y1 = r.currentY;
+    if (!r.accumulating || (x == x1 && y == y1)) return;
+    // The pen moves first: the walk reads only its arguments, which then need
+    // not be kept through it.
     r.subpathOpen = 1;
     r.currentX = x;
     r.currentY = y;
+    RenderEdge(r, x1, y1, x, y);
 }
 
 // The part of an edge inside one pixel row; y1 and y2 are positions in the row.
-static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x1, int32_t y1, int32_t x2,
-                                    int32_t y2) {
+// (Inline here and below, which the compiler would not do on its own.)
+static inline __attribute__((always_inline)) void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x1,
+                                                                   int32_t y1, int32_t x2, int32_t y2) {
     Cell& cell = r.current;
     int32_t c1 = x1 >> 8, c2 = x2 >> 8;
     int32_t fx1 = x1 & 255, fx2 = x2 & 255;
@@ -170,16 +194,40 @@ static inline void RenderRowSegment(PolygonRasterizer& r, int32_t row, int32_t x
         int32_t rem;
         int32_t lift = FloorDivide(256 * (y2 - y1 + delta), dx, &rem);
         mod -= dx;
-        while (c1 != c2) {
-            delta = lift;
-            mod += rem;
-            if (mod >= 0) {
-                mod -= dx;
-                delta++;
+        if (r.blockEnd - r.nextCell >= (c2 - c1) * step) {
+            // Room in the block for every inner pixel (nearly always): they
+            // go straight in, the block's end unchecked and the pointer kept
+            // in a register.
+            Cell* const first = r.nextCell;
+            Cell* out = first;
+            int32_t key = CellKey(c1, row);
+            while (c1 != c2) {
+                // Without branches: which steps carry, and which pieces are
+                // empty, follows the slope, no pattern a predictor learns.
+                mod += rem;
+                int32_t carry = (int32_t)((uint32_t)~mod >> 31);  // mod >= 0
+                mod -= dx & -carry;
+                delta = lift + carry;
+                *out = {(int16_t)c1, (int16_t)row, key, delta, 256 * delta};
+                out += delta != 0;
+                y1 += delta;
+                c1 += step;
+                key += step;
             }
-            StoreCell(r, c1, row, delta, 256 * delta);
-            y1 += delta;
-            c1 += step;
+            r.nextCell = out;
+            CountCells(r, row, (uint32_t)(out - first));
+        } else {
+            while (c1 != c2) {
+                delta = lift;
+                mod += rem;
+                if (mod >= 0) {
+                    mod -= dx;
+                    delta++;
+                }
+                StoreCell(r, c1, row, delta, 256 * delta);
+                y1 += delta;
+                c1 += step;
+            }
         }
         StartFreshCell(r, c1, row);
     }
@@ -236,9 +284,18 @@ static void RenderEdgeInRows(PolygonRasterizer& r, int32_t x1, int32_t y1, int32
     }
 }
 
-static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+static inline __attribute__((always_inline)) void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1,
+                                                             int32_t x2, int32_t y2) {
     Cell& cell = r.current;
     int32_t h = canvas.viewHeight * 256;
+
+    // Within one row of the viewport and of the record (most edges of a wave):
+    // nothing to cut, and the walk below would go straight to its row segment.
+    const int32_t row = y1 >> 8;
+    if (row == y2 >> 8 && (uint32_t)row < (uint32_t)canvas.viewHeight && row >= r.firstRow && row <= r.lastRow) {
+        RenderRowSegment(r, row, x1, y1 & 255, x2, y2 & 255);
+        return;
+    }
 
     // Cut the edge to the rows -1 .. viewHeight; columns are kept whole, since
     // cells left of the viewport carry their cover into the visible columns.
@@ -293,9 +350,17 @@ static inline void RenderEdge(PolygonRasterizer& r, int32_t x1, int32_t y1, int3
         MoveToCell(r, column, row1);
         int32_t fullCover = 2 * first - 256;
         if (row1 != row2) {
-            while (row1 != row2) {
-                StoreCell(r, column, row1, fullCover, twoFx * fullCover);
-                row1 += step;
+            if (r.blockEnd - r.nextCell >= (row2 - row1) * step) {  // as for a row segment's inner pixels
+                Cell* out = r.nextCell;
+                CountCells(r, row1, 0);  // the rows' range
+                CountCells(r, row2 - step, 0);
+                for (; row1 != row2; row1 += step) {
+                    *out++ = {(int16_t)column, (int16_t)row1, CellKey(column, row1), fullCover, twoFx * fullCover};
+                    r.bucketCounts[RowBucket(row1)]++;
+                }
+                r.nextCell = out;
+            } else {
+                for (; row1 != row2; row1 += step) StoreCell(r, column, row1, fullCover, twoFx * fullCover);
             }
             StartFreshCell(r, column, row1);
         }
@@ -400,37 +465,50 @@ static void SortCells(Cell* base, uint32_t count) {
     }
 }
 
-// One bucket's cells into order. They arrive in the order the edges were
-// walked: a band's row holds its wave's cells from left to right, then the
-// right side's cell, then the left side's, which belongs first: insertion
-// finds most places within a step or two, or at the very front, and shifts
-// the cells in between at once. Should the moves exceed a few per cell, the
-// quicksort takes over the rest.
-static void SortBucket(Cell* a, uint32_t n) {
-    uint32_t budget = 8 * n;
-    for (uint32_t i = 1; i < n; i++) {
-        if (a[i].key >= a[i - 1].key) continue;
-        const Cell c = a[i];
-        uint32_t j = i - 1;
-        if (c.key < a[0].key)
-            j = 0;
-        else
-            while (a[j - 1].key > c.key) j--;  // stops at the latest at 1
-        memmove(a + j + 1, a + j, (i - j) * sizeof(Cell));
-        a[j] = c;
-        if (i - j > budget) {
-            SortCells(a, n);
-            return;
+// The placed cells into order. Buckets follow one another in key order, so
+// the whole array is checked in one pass, and a cell out of order belongs
+// within its own bucket. Cells arrive in the order the edges were walked: a
+// band's row holds its wave's cells from left to right, then the right side's
+// cell, then the left side's, which belongs first: insertion finds most places
+// within a step or two, or at the very front, and shifts the cells in between
+// at once (most often one: a side strip's two edges). Should the moves in a
+// bucket exceed a few per cell, the quicksort takes over the rest of it.
+static void SortPlacedCells(const PolygonRasterizer& r, Cell* sorted) {
+    const uint32_t* const ends = r.bucketCounts;  // each bucket's end, once placed
+    const uint32_t low = r.lowBucket;
+    Cell* const end = sorted + r.cellCount;
+    uint32_t budgetBucket = 65536, budget = 0;
+    for (Cell* p = sorted + 1; p < end; p++) {
+        if (p->key >= p[-1].key) continue;
+        const uint32_t bucket = RowBucket(p->row);
+        Cell* const first = sorted + (bucket > low ? ends[bucket - 1] : 0);
+        const uint32_t n = (uint32_t)(sorted + ends[bucket] - first);
+        if (bucket != budgetBucket) {
+            budgetBucket = bucket;
+            budget = 8 * n;
         }
-        budget -= i - j;
+        const Cell c = *p;
+        Cell* q = p - 1;
+        if (c.key < first->key)
+            q = first;
+        else if (p != first)  // (first in its bucket: out of order only where rows or columns pass 16 bits)
+            while (q[-1].key > c.key) q--;  // stops at the latest after first
+        else
+            continue;
+        const uint32_t moves = (uint32_t)(p - q);
+        if (moves == 1)
+            *p = *q;  // most often: a swap, cheaper inline than the call
+        else
+            memmove(q + 1, q, moves * sizeof(Cell));
+        *q = c;
+        if (moves > budget) {
+            SortCells(first, n);
+            p = first + n - 1;
+            continue;
+        }
+        budget -= moves;
     }
 }
-
-// Key order is biased-key order, and a bucket is the biased key's high half:
-// a row's cells from column 0 up, and the next row's cells left of column 0.
-// FinishCells counts the cells per bucket, places each cell in its bucket and
-// sorts only within buckets.
-static inline uint32_t BiasedKey(int32_t key) { return (uint32_t)key ^ 0x80000000u; }
 
 // The stored cells in block b (all blocks but the last are full).
 static inline uint32_t CellsInBlock(uint32_t cellCount, uint32_t b) {
@@ -438,57 +516,38 @@ static inline uint32_t CellsInBlock(uint32_t cellCount, uint32_t b) {
     return left < CELLS_PER_BLOCK ? left : CELLS_PER_BLOCK;
 }
 
-// Consecutive cells mostly share a bucket: the bucket at hand is counted in a
-// register, its table entry written only when the bucket changes. (The
-// record's fields are read into locals first: the table lies in the record,
-// so each store to it could otherwise change them.)
-static void CountCellsPerBucket(PolygonRasterizer& r, uint32_t* low, uint32_t* high) {
-    uint32_t* const bucketCounts = r.bucketCounts;
-    Cell* const* const blocks = r.blockTable;
-    const uint32_t cellCount = r.cellCount;
-    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16, run = 0;
-    *low = 65535;
-    *high = 0;
-    for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
-        const Cell* block = blocks[b];
-        for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
-            if (next != bucket) {
-                bucketCounts[bucket] += run;
-                if (bucket < *low) *low = bucket;
-                if (bucket > *high) *high = bucket;
-                bucket = next;
-                run = 0;
-            }
-            run++;
-        }
-    }
-    bucketCounts[bucket] += run;
-    if (bucket < *low) *low = bucket;
-    if (bucket > *high) *high = bucket;
-}
-
 // With each bucket's start in the table, copies every cell to the end of its
-// bucket; the table then holds each bucket's end.
+// bucket; the table then holds each bucket's end. Consecutive cells mostly
+// share a row: the place at hand stays in a register, its table entry written
+// only when the row changes (the row compared as it is stored, not its
+// bucket). (The record's fields are read into locals first: the table lies in
+// the record, so each store to it could otherwise change them.)
 static void PlaceCellsInBuckets(PolygonRasterizer& r, Cell* sorted) {
     uint32_t* const bucketCounts = r.bucketCounts;
     Cell* const* const blocks = r.blockTable;
     const uint32_t cellCount = r.cellCount;
-    uint32_t bucket = BiasedKey(blocks[0][0].key) >> 16;
-    uint32_t place = bucketCounts[bucket];
+    int16_t row = blocks[0][0].row;
+    uint32_t place = bucketCounts[RowBucket(row)];
     for (uint32_t b = 0; b * CELLS_PER_BLOCK < cellCount; b++) {
         const Cell* block = blocks[b];
         for (uint32_t i = 0, n = CellsInBlock(cellCount, b); i < n; i++) {
-            uint32_t next = BiasedKey(block[i].key) >> 16;
-            if (next != bucket) {
-                bucketCounts[bucket] = place;
-                bucket = next;
-                place = bucketCounts[bucket];
+            if (block[i].row != row) {
+                bucketCounts[RowBucket(row)] = place;
+                row = block[i].row;
+                place = bucketCounts[RowBucket(row)];
             }
             sorted[place++] = block[i];
         }
     }
-    bucketCounts[bucket] = place;
+    bucketCounts[RowBucket(row)] = place;
+}
+
+// The counts back to zero for the next fill.
+static void ClearBucketCounts(PolygonRasterizer& r) {
+    if (r.lowBucket <= r.highBucket)
+        memset(r.bucketCounts + r.lowBucket, 0, (r.highBucket - r.lowBucket + 1) * sizeof(uint32_t));
+    r.lowBucket = 65535;
+    r.highBucket = 0;
 }
 
 const Cell* FinishCells(PolygonRasterizer& r) {
@@ -503,12 +562,16 @@ const Cell* FinishCells(PolygonRasterizer& r) {
                                       (uint32_t)(r.nextCell - r.blockTable[r.blocksInUse - 1])
                                 : 0;
     r.accumulating = 0;
-    if (r.cellCount == 0 || r.outOfMemory) return nullptr;
+    if (r.cellCount == 0 || r.outOfMemory) {
+        ClearBucketCounts(r);
+        return nullptr;
+    }
     if (r.sortedCapacity < r.cellCount + 1) {
         uint32_t capacity = ((r.cellCount + 1) / SORTED_CELLS_STEP + 1) * SORTED_CELLS_STEP;
         Cell* sorted = (Cell*)AlignedAlloc16(capacity * (uint32_t)sizeof(Cell), 0);
         if (!sorted) {
             r.outOfMemory = 1;
+            ClearBucketCounts(r);
             return nullptr;
         }
         AlignedFree(r.sortedCells);
@@ -520,8 +583,7 @@ const Cell* FinishCells(PolygonRasterizer& r) {
     // sorting, and those are few and mostly in order already.
     Cell* sorted = r.sortedCells;
     uint32_t* bucketCounts = r.bucketCounts;
-    uint32_t low, high;
-    CountCellsPerBucket(r, &low, &high);
+    const uint32_t low = r.lowBucket, high = r.highBucket;
     uint32_t position = 0;
     for (uint32_t b = low; b <= high; b++) {
         uint32_t n = bucketCounts[b];
@@ -529,43 +591,49 @@ const Cell* FinishCells(PolygonRasterizer& r) {
         position += n;
     }
     PlaceCellsInBuckets(r, sorted);
-    uint32_t start = 0;
-    for (uint32_t b = low; b <= high; b++) {
-        uint32_t end = bucketCounts[b];
-        if (end - start > 1) SortBucket(sorted + start, end - start);
-        start = end;
-    }
-    memset(bucketCounts + low, 0, (high - low + 1) * sizeof(uint32_t));
+    SortPlacedCells(r, sorted);
+    ClearBucketCounts(r);
     sorted[r.cellCount] = SORTED_CELLS_END;
     return sorted;
 }
 
-// Even-odd: the winding-weighted coverage folds back every 256 (as minima,
-// which compile without branches).
-static inline uint32_t FoldCoverage(uint32_t a) {
-    a &= 511;
-    uint32_t back = 512 - a;
-    a = a < back ? a : back;
-    return a < 255 ? a : 255;
+// Even-odd: the winding-weighted coverage folds back every 256, looked up in
+// a table of its 512 values (a load, in place of six steps at every pixel and
+// run). Zero only where the coverage modulo 512 is.
+struct FoldTable {
+    uint8_t coverage[512];
+};
+
+static constexpr FoldTable MakeFoldTable() {
+    FoldTable t = {};
+    for (uint32_t a = 0; a < 512; a++) {
+        uint32_t folded = a < 512 - a ? a : 512 - a;
+        t.coverage[a] = (uint8_t)(folded < 255 ? folded : 255);
+    }
+    return t;
 }
 
-// The row being swept, kept in locals of the sweep. Runs go to the run writer
-// as they are found; lone pixels side by side (a wave's edge) gather into an
-// open span, drawn by the span writer when it ends. Every pixel is thus drawn
-// once, left to right, by the writer its run or lone pixel calls for.
+static constexpr FoldTable FOLDED = MakeFoldTable();
+
+static const int32_t NO_SPAN = -2147483647 - 1;
+
+// The row being swept. Runs go to the run writer as they are found; lone
+// pixels side by side (a wave's edge) gather into an open span, drawn by the
+// span writer when it ends. Every pixel is thus drawn once, left to right, by
+// the writer its run or lone pixel calls for. The sweep keeps the record in
+// locals (inline throughout), so that the coverage bytes it stores do not
+// make the compiler read the span back from memory.
 struct RowWriter {
-    Argb* line;         // the row's first pixel; null for a row outside the viewport or the row clip
-    int32_t rowY;       // NO_ROW before the first cell
+    Argb* line;         // the row's first pixel
     int32_t spanStart;  // the open span's first column
     int32_t spanEnd;    // the column after it, or NO_SPAN when no span is open
+    int32_t spanLimit;  // the column the span may not reach: the viewport's end or MAX_RUN_LENGTH pixels
+    int32_t viewMaxX;
     Argb colour;
     CoverageRunWriter runWriter;
     CoverageSpanWriter spanWriter;
     uint8_t* spanCoverage;  // the open span's coverage bytes, in the record
 };
-
-static const int32_t NO_SPAN = -2147483647 - 1;
-static const int32_t NO_ROW = 32767;  // no cell's row
 
 // COPY_SPANS: the span writer is SpanWriterCopy, whose rule is drawn inline.
 template <bool COPY_SPANS>
@@ -579,39 +647,33 @@ static inline void CloseSpan(RowWriter& row) {
     row.spanEnd = NO_SPAN;
 }
 
-template <bool COPY_SPANS>
-static inline void EnterRow(RowWriter& row, int32_t y) {
-    CloseSpan<COPY_SPANS>(row);
-    row.rowY = y;
-    row.line = RowInClip(y) ? (Argb*)canvas.rowTable[y] : nullptr;
-}
-
-// A lone pixel of a visible row (along a wave most cells are): it joins the
-// span that ends just left of it, up to MAX_RUN_LENGTH pixels.
+// A lone pixel (along a wave most cells are): it joins the span that ends just
+// left of it, up to MAX_RUN_LENGTH pixels; outside the viewport it is dropped.
 template <bool COPY_SPANS>
 static inline void AddPixel(RowWriter& row, int32_t x, uint32_t coverage) {
-    if ((uint32_t)x > (uint32_t)canvas.viewMaxX) return;
-    if (x == row.spanEnd && x - row.spanStart < MAX_RUN_LENGTH) {
+    if (x == row.spanEnd && x < row.spanLimit) {
         row.spanCoverage[x - row.spanStart] = (uint8_t)coverage;
         row.spanEnd++;
         return;
     }
+    if ((uint32_t)x > (uint32_t)row.viewMaxX) return;
     CloseSpan<COPY_SPANS>(row);
     row.spanStart = x;
     row.spanEnd = x + 1;
+    row.spanLimit = x < row.viewMaxX + 1 - MAX_RUN_LENGTH ? x + MAX_RUN_LENGTH : row.viewMaxX + 1;
     row.spanCoverage[0] = (uint8_t)coverage;
 }
 
-// A run of a visible row. Runs are cut to the viewport columns here and split
-// into pieces of at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run writer's
-// count; no piece is left one pixel long, since a single pixel takes the
-// pixel writer's rule. A run cut to one pixel is a lone pixel.
+// A run. Runs are cut to the viewport columns here and split into pieces of
+// at most MAX_RUN_LENGTH pixels, so that a polygon of any width fits the run
+// writer's count; no piece is left one pixel long, since a single pixel takes
+// the pixel writer's rule. A run cut to one pixel is a lone pixel.
 template <bool COPY_SPANS>
-static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
+static inline void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
     int32_t last = x + n - 1;
-    if (x > canvas.viewMaxX || last < 0) return;
+    if (x > row.viewMaxX || last < 0) return;
     if (x < 0) x = 0;
-    if (last > canvas.viewMaxX) last = canvas.viewMaxX;
+    if (last > row.viewMaxX) last = row.viewMaxX;
     n = last - x + 1;
     if (n == 1) {
         AddPixel<COPY_SPANS>(row, x, coverage);
@@ -629,38 +691,47 @@ static void AddRun(RowWriter& row, int32_t x, int32_t n, uint32_t coverage) {
 }
 
 template <bool COPY_SPANS>
-static void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter& row) {
+static inline void SweepSortedCells(const PolygonRasterizer& r, const Cell* cell, RowWriter row) {
     // Covers of a closed polygon add up to zero along every row, so the sum
     // runs on from row to row without a reset. Cells of one key follow one
-    // another. Rows outside the viewport are swept for their covers only.
+    // another, and a row's cells one another. Rows outside the viewport or the
+    // row clip are swept for their covers only.
     uint32_t coverSum = 0;
     while (cell->key != SORTED_CELLS_END.key) {
-        const int32_t key = cell->key;
-        int32_t x = cell->column, y = cell->row;
-        uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
-        while ((++cell)->key == key) {
-            cover += (uint32_t)cell->cover;
-            area += (uint32_t)cell->area;
+        const int32_t y = cell->row;  // the end's row is no cell's
+        if (!RowInClip(y)) {
+            for (; cell->row == y; cell++) coverSum += (uint32_t)cell->cover;
+            continue;
         }
-        coverSum += cover;
-        if (y != row.rowY) EnterRow<COPY_SPANS>(row, y);
-        if (area != 0) {
-            uint32_t a = FoldCoverage((coverSum * 512u - area) >> 9);
-            if (a && row.line) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[a]);
-            x++;
-        }
-        if (cell->column > x) {  // never past the last cell: the end's column is the least
-            uint32_t a = FoldCoverage(coverSum);
-            if (a && row.line) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[a]);
-        }
+        row.line = (Argb*)canvas.rowTable[y];
+        do {
+            const int32_t key = cell->key;
+            int32_t x = cell->column;
+            uint32_t cover = (uint32_t)cell->cover, area = (uint32_t)cell->area;
+            while ((++cell)->key == key) {
+                cover += (uint32_t)cell->cover;
+                area += (uint32_t)cell->area;
+            }
+            coverSum += cover;
+            if (area != 0) {
+                uint32_t a = ((coverSum * 512u - area) >> 9) & 511;
+                if (a) AddPixel<COPY_SPANS>(row, x, (uint32_t)r.gamma[FOLDED.coverage[a]]);
+                x++;
+            }
+            if (cell->column > x) {  // never past the last cell: the end's column is the least
+                uint32_t a = coverSum & 511;
+                if (a) AddRun<COPY_SPANS>(row, x, cell->column - x, (uint32_t)r.gamma[FOLDED.coverage[a]]);
+            }
+        } while (cell->row == y);
+        CloseSpan<COPY_SPANS>(row);
     }
-    CloseSpan<COPY_SPANS>(row);
 }
 
 void SweepCells(PolygonRasterizer& r, Argb colour, const CoverageWriters& writers) {
     const Cell* cell = FinishCells(r);
     if (!cell || !canvas.viewFirstPixel) return;
-    RowWriter row = {nullptr, NO_ROW, 0, NO_SPAN, colour, writers.runWriter, writers.spanWriter, r.spanCoverage};
+    RowWriter row = {nullptr,         0,          NO_SPAN, 0, canvas.viewMaxX, colour, writers.runWriter,
+                     writers.spanWriter, r.spanCoverage};
     if (writers.spanWriter == SpanWriterCopy)
         SweepSortedCells<true>(r, cell, row);
     else
@@ -679,5 +750,6 @@ void FreeRasterizerBuffers(PolygonRasterizer& r) {
     r.blocksInUse = 0;
     r.cellCount = 0;
     r.nextCell = r.blockEnd = nullptr;
+    ClearBucketCounts(r);
     r.accumulating = 0;  // the next subpath starts a fresh polygon
 }

@@ -86,8 +86,10 @@ struct PolygonRasterizer {
         202, 204, 205, 207, 209, 210, 212, 214, 215, 217, 219, 220, 222, 224, 225, 227,
         229, 230, 232, 234, 236, 237, 239, 241, 242, 244, 246, 248, 249, 251, 253, 255,
     };
-    // Cells per row bucket while FinishCells runs; all zero between fills.
+    // Cells per row bucket, counted by the walk as it stores them, and the
+    // lowest and highest bucket counted; all zero (and none) between fills.
     uint32_t bucketCounts[65536] = {};
+    uint32_t lowBucket = 65535, highBucket = 0;
     // The coverage bytes of the sweep's open span.
     uint8_t spanCoverage[MAX_RUN_LENGTH] = {};
 };
