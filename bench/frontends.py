@@ -34,6 +34,28 @@ def cpu_seconds(pid):
         return 0.0
 
 
+class TracedProgram:
+    """The native program started in session s with its frame trace on (the
+    trace goes to a file of its own), its window up."""
+
+    def __init__(self, s, argv, timeout=20):
+        self.s = s
+        self.log = tempfile.mktemp(suffix=".txt")
+        self.popen = subprocess.Popen(argv, env=s._env({"UNDAREL_TRACE_FRAMES": "1"}), stdout=subprocess.DEVNULL,
+                                      stderr=open(self.log, "wb"), start_new_session=True)
+        s.programs.append(harness.Program(self.popen, os.path.basename(argv[0])))
+        self.window = s.wait_window("QX : Undarel", timeout)
+
+    def frames(self):
+        with open(self.log, "rb") as f:
+            return len(NATIVE_FRAME.findall(f.read()))
+
+    def end(self):
+        self.s.key("Escape")
+        self.popen.wait(20)
+        os.unlink(self.log)
+
+
 def pids_named(name, marker):
     """Processes of that name whose environment holds marker (this session's
     display or Wine prefix): other programs of the name may run meanwhile."""

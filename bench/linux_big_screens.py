@@ -9,35 +9,24 @@ screen with the left button held and the pointer circling it, beside a
 """
 import math
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from frontends import NATIVE_FRAME, cpu_seconds, harness  # noqa: E402
+from frontends import TracedProgram, cpu_seconds, harness  # noqa: E402
 
 
 def measure(build, width, height, args, brush, seconds):
     with harness.Session(build, width, height, wine=False) as s:
-        log = tempfile.mktemp(suffix=".txt")
-        argv = [os.path.join(build, "undarel")] + args
-        popen = subprocess.Popen(argv, env=s._env({"UNDAREL_TRACE_FRAMES": "1"}), stdout=subprocess.DEVNULL,
-                                 stderr=open(log, "wb"), start_new_session=True)
-        s.programs.append(harness.Program(popen, "undarel"))
-        wid = s.wait_window("QX : Undarel")
+        program = TracedProgram(s, [os.path.join(build, "undarel")] + args)
         time.sleep(3.0)  # past the intro, and the autopilot under way
         if brush:
-            s.focus(wid)
+            s.focus(program.window)
             s.mouse_move(width // 2, height // 2)
             s.mouse_down(1)
-
-        def frames():
-            with open(log, "rb") as f:
-                return len(NATIVE_FRAME.findall(f.read()))
-
-        f0, p0, x0, t0 = frames(), cpu_seconds(popen.pid), cpu_seconds(s.xvfb.pid), time.time()
+        pid = program.popen.pid
+        f0, p0, x0, t0 = program.frames(), cpu_seconds(pid), cpu_seconds(s.xvfb.pid), time.time()
         step = 0
         while time.time() - t0 < seconds:
             if brush:
@@ -46,12 +35,10 @@ def measure(build, width, height, args, brush, seconds):
                              int(height / 2 + 0.42 * height * math.sin(1.3 * a)))
             step += 1
             time.sleep(0.1)
-        f1, p1, x1, t1 = frames(), cpu_seconds(popen.pid), cpu_seconds(s.xvfb.pid), time.time()
+        f1, p1, x1, t1 = program.frames(), cpu_seconds(pid), cpu_seconds(s.xvfb.pid), time.time()
         if brush:
             s.mouse_up(1)
-        s.key("Escape")
-        popen.wait(10)
-        os.unlink(log)
+        program.end()
         wall = t1 - t0
         return (f1 - f0) / wall, (p1 - p0) / wall, (x1 - x0) / wall, 1000 * (p1 - p0) / max(f1 - f0, 1)
 

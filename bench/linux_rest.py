@@ -9,14 +9,12 @@ PERIOD seconds, as a share of one core, until SECONDS after the release.
 """
 import math
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from frontends import NATIVE_FRAME, cpu_seconds, harness  # noqa: E402
+from frontends import TracedProgram, cpu_seconds, harness  # noqa: E402
 
 PUSH_SECONDS = 4.0
 
@@ -27,17 +25,9 @@ def main():
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 300.0
     period = float(sys.argv[4]) if len(sys.argv) > 4 else 10.0
     with harness.Session(build, w, h, wine=False) as s:
-        log = tempfile.mktemp(suffix=".txt")
-        popen = subprocess.Popen([os.path.join(build, "undarel")], env=s._env({"UNDAREL_TRACE_FRAMES": "1"}),
-                                 stdout=subprocess.DEVNULL, stderr=open(log, "wb"), start_new_session=True)
-        s.programs.append(harness.Program(popen, "undarel"))
-        wid = s.wait_window("QX : Undarel", timeout=60)
+        program = TracedProgram(s, [os.path.join(build, "undarel")], timeout=60)
         time.sleep(3.0)  # past the intro
-        s.focus(wid)
-
-        def frames():
-            with open(log, "rb") as f:
-                return len(NATIVE_FRAME.findall(f.read()))
+        s.focus(program.window)
 
         s.mouse_move(w // 2, h // 2)
         s.mouse_down(1)
@@ -51,16 +41,14 @@ def main():
         released = time.time()
         print("%dx%d, pushed %.0f s; after the release:" % (w, h, PUSH_SECONDS))
         print("%10s %8s %8s" % ("seconds", "fps", "program"))
-        f0, c0, t0 = frames(), cpu_seconds(popen.pid), time.time()
+        f0, c0, t0 = program.frames(), cpu_seconds(program.popen.pid), time.time()
         while t0 - released < seconds:
             time.sleep(period)
-            f1, c1, t1 = frames(), cpu_seconds(popen.pid), time.time()
+            f1, c1, t1 = program.frames(), cpu_seconds(program.popen.pid), time.time()
             print("%4.0f-%-5.0f %8.1f %7.1f%%" % (t0 - released, t1 - released, (f1 - f0) / (t1 - t0),
                                                  100 * (c1 - c0) / (t1 - t0)), flush=True)
             f0, c0, t0 = f1, c1, t1
-        s.key("Escape")
-        popen.wait(20)
-        os.unlink(log)
+        program.end()
 
 
 if __name__ == "__main__":

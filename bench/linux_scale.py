@@ -9,14 +9,12 @@ program and of the X server (which copies each frame to the screen) read from
     python3 bench/linux_scale.py NATIVE_BUILD [SECONDS]   (default 10)
 """
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from frontends import NATIVE_FRAME, cpu_seconds, harness  # noqa: E402
+from frontends import TracedProgram, cpu_seconds, harness  # noqa: E402
 
 CASES = [("1920x1080", (1920, 1080), []),
          ("3840x2160 --scale 2", (3840, 2160), ["--scale", "2"]),
@@ -25,24 +23,14 @@ CASES = [("1920x1080", (1920, 1080), []),
 
 def measure(build, size, args, seconds):
     with harness.Session(build, size[0], size[1], wine=False) as s:
-        log = tempfile.mktemp(suffix=".txt")
-        argv = [os.path.join(build, "undarel"), "--auto", "--seed", "5"] + args
-        popen = subprocess.Popen(argv, env=s._env({"UNDAREL_TRACE_FRAMES": "1"}), stdout=subprocess.DEVNULL,
-                                 stderr=open(log, "wb"), start_new_session=True)
-        s.programs.append(harness.Program(popen, "undarel"))
-        s.wait_window("QX : Undarel")
+        program = TracedProgram(s, [os.path.join(build, "undarel"), "--auto", "--seed", "5"] + args)
         time.sleep(2.0)  # past the intro
+        frames, pid = program.frames, program.popen.pid
 
-        def frames():
-            with open(log, "rb") as f:
-                return len(NATIVE_FRAME.findall(f.read()))
-
-        f0, p0, x0, t0 = frames(), cpu_seconds(popen.pid), cpu_seconds(s.xvfb.pid), time.time()
+        f0, p0, x0, t0 = frames(), cpu_seconds(pid), cpu_seconds(s.xvfb.pid), time.time()
         time.sleep(seconds)
-        f1, p1, x1, t1 = frames(), cpu_seconds(popen.pid), cpu_seconds(s.xvfb.pid), time.time()
-        s.key("Escape")
-        popen.wait(10)
-        os.unlink(log)
+        f1, p1, x1, t1 = frames(), cpu_seconds(pid), cpu_seconds(s.xvfb.pid), time.time()
+        program.end()
         wall = t1 - t0
         return (f1 - f0) / wall, (p1 - p0) / wall, (x1 - x0) / wall, 1000 * (p1 - p0) / max(f1 - f0, 1)
 

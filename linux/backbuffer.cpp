@@ -26,8 +26,10 @@ static SDL_Rect shownBands[MAX_BLIT_BANDS];
 // An enlarged row on its way to a window of another pixel format.
 static uint32_t scaledRow[MAX_SHOWN_WIDTH];
 
-void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale, int same,
-             uint32_t from, uint32_t to) {
+// One window row: `repeat` copies the row above instead, for a row that shows
+// the same canvas row.
+static void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale,
+                    int same, uint32_t from, uint32_t to) {
     const size_t bytes = SDL_BYTESPERPIXEL(to);
     if (repeat) {
         memcpy(dst + (size_t)left * bytes, dst - pitch + (size_t)left * bytes, (size_t)(right - left) * bytes);
@@ -37,6 +39,15 @@ void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left,
         const uint32_t* line = src;
         if (scale > 1) ScaleRow(scaledRow, src, left, right, scale), line = scaledRow;
         SDL_ConvertPixels(right - left, 1, from, line + left, (right - left) * 4, to, dst + (size_t)left * bytes, pitch);
+    }
+}
+
+void ShowBand(uint8_t* window, int pitch, int y, int height, const uint8_t* pixels, int left, int right, int scale,
+              int same, uint32_t from, uint32_t to) {
+    for (int row = y; row < y + height; row++) {
+        const uint32_t* src =
+            (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
+        ShowRow(window + (size_t)row * pitch, pitch, row > y && row % scale, src, left, right, scale, same, from, to);
     }
 }
 
@@ -57,13 +68,8 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, surface->h)) continue;
-        for (int row = y; row < y + height; row++) {
-            const uint32_t* src =
-                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
-            uint8_t* dst = (uint8_t*)surface->pixels + (size_t)row * surface->pitch;
-            ShowRow(dst, surface->pitch, row > y && row % scale, src, left, right, scale, same,
-                    SDL_PIXELFORMAT_ARGB8888, format);
-        }
+        ShowBand((uint8_t*)surface->pixels, surface->pitch, y, height, pixels, left, right, scale, same,
+                 SDL_PIXELFORMAT_ARGB8888, format);
         shownBands[shown++] = {left, y, right - left, height};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

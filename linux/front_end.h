@@ -52,12 +52,12 @@ int SdlPrepareSurface();
 // the window, and show them at once.
 // The widest window row the program shows (the rest of a wider window stays as it is).
 const int MAX_SHOWN_WIDTH = 32768;
-// Window row `dst` (rows `pitch` bytes apart): columns [left, right) of canvas
-// row `src`, each pixel `scale` wide, in the window's format `to` (the bytes as
-// they are when `same`, else converted from `from`); `repeat` copies the row
-// above instead, for a row that shows the same canvas row.
-void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, int left, int right, int scale, int same,
-             uint32_t from, uint32_t to);
+// Window rows y .. y + height - 1 of the image at `window` (rows `pitch` bytes
+// apart): columns [left, right) of the back buffer's rows they show, each pixel
+// `scale` wide and high, in the window's format `to` (the back buffer's bytes
+// as they are when `same`, else converted from `from`).
+void ShowBand(uint8_t* window, int pitch, int y, int height, const uint8_t* pixels, int left, int right, int scale,
+              int same, uint32_t from, uint32_t to);
 void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, int count);
 PumpResult SdlPump();
 void SdlRaise();

@@ -209,13 +209,8 @@ void X11Present(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     for (int i = 0; i < count; i++) {
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, image->height)) continue;
-        for (int row = y; row < y + height; row++) {
-            const uint32_t* src =
-                (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
-            uint8_t* dst = (uint8_t*)image->data + (size_t)row * image->bytes_per_line;
-            ShowRow(dst, image->bytes_per_line, row > y && row % scale, src, left, right, scale, same, sourceFormat,
-                    pixelFormat);
-        }
+        ShowBand((uint8_t*)image->data, image->bytes_per_line, y, height, pixels, left, right, scale, same,
+                 sourceFormat, pixelFormat);
         if (useShm)
             XShmPutImage(display, target, gc, image, left, y, left, y, (unsigned)(right - left), (unsigned)height, False);
         else

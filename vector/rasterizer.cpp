@@ -198,8 +198,8 @@ static inline __attribute__((always_inline)) void RenderRowSegment(PolygonRaster
             // Room in the block for every inner pixel (nearly always): they
             // go straight in, the block's end unchecked and the pointer kept
             // in a register.
-            Cell* const first = r.nextCell;
-            Cell* out = first;
+            Cell* const start = r.nextCell;
+            Cell* out = start;
             int32_t key = CellKey(c1, row);
             while (c1 != c2) {
                 // Without branches: which steps carry, and which pieces are
@@ -215,7 +215,7 @@ static inline __attribute__((always_inline)) void RenderRowSegment(PolygonRaster
                 key += step;
             }
             r.nextCell = out;
-            CountCells(r, row, (uint32_t)(out - first));
+            CountCells(r, row, (uint32_t)(out - start));
         } else {
             while (c1 != c2) {
                 delta = lift;
