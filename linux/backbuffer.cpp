@@ -7,8 +7,11 @@
 // the display has no GPU (Mesa's llvmpipe) its upload costs several times the
 // whole frame's drawing and a dozen busy threads.
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "base/errors.h"
+#include "base/fault_injection.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
@@ -82,9 +85,22 @@ int CreateBackBuffer() {
     const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
     frontEnd.offsetX = CanvasOffset(w, ScaledSide(frontEnd.width, frontEnd.scale));
     void* pixels = nullptr;
-    if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
-    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {
+    // The canvas's sides are capped (SetScreenSize): the size fits 32 bits.
+    const size_t bytes = (size_t)w * (size_t)h * 4;
+    if (w <= 0 || h <= 0 || AllocationRefused((unsigned)bytes, 0) || posix_memalign(&pixels, 16, bytes) != 0)
+        return 0;  // the toy says "Out of memory"
+    if (frontEnd.foreign ? !X11CreateImage(frontEnd.width, frontEnd.height) : !SdlPrepareSurface()) {
         free(pixels);
+        // The SDL window's surface is no allocation of ours: its own error.
+        if (!frontEnd.foreign) {
+            char text[256];
+            snprintf(text, sizeof text, "the window's surface cannot be had (%s)", SDL_GetError());
+            wchar_t wide[256];
+            size_t i = 0;
+            for (; text[i] && i < 255; i++) wide[i] = (wchar_t)(unsigned char)text[i];
+            wide[i] = 0;
+            ReportRuntimeError(wide);
+        }
         return 0;
     }
     canvas.pixels = (Argb*)pixels;

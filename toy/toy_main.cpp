@@ -52,8 +52,9 @@ static void StartIntro() {
     CreateCanvas();
     shellSettings.intro = intro;
     if (!canvas.pixels) {
-        // No back buffer to draw into: nothing of the toy can run.
-        ReportRuntimeError(L"Out of memory");
+        // No back buffer to draw into: nothing of the toy can run. (A front
+        // end whose window failed it has said why.)
+        if (!runEndRequested) ReportRuntimeError(L"Out of memory");
         toyState.exitRequested = 1;
         return;
     }
