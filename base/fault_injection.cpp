@@ -34,8 +34,7 @@ int AllocationRefused(unsigned bytes, int optional) {
 }
 
 void RefuseAllocation(unsigned n) {
-    configured = 1;
-    trace = 0;
+    if (!configured) ReadConfiguration();
     failAt = n;
     active = 1;
     __atomic_store_n(&allocationCount, 0u, __ATOMIC_RELAXED);

@@ -2,7 +2,7 @@
 #pragma once
 
 // Refuses the n-th counted allocation from now on (0: none) and restarts the
-// count; traces nothing.
+// count; traces as the environment says.
 void RefuseAllocation(unsigned n);
 // The allocations counted since the last RefuseAllocation.
 unsigned CountedAllocations();

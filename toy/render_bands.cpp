@@ -209,7 +209,8 @@ static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* 
     const unsigned refused = optionalRefusals;
     TraceBand(pass, path, r, cutting, sides, levels);
     FlushSubpath(path);
-    if (optionalRefusals != refused) path.raster->outOfMemory = 1;
+    // Subpaths already with the rasterizer are dropped with the polygon.
+    if (optionalRefusals != refused && path.pending) path.raster->outOfMemory = 1;
     PathFill(path, waveField.rowColors[r + 1], BLEND_COPY);
     if (optionalRefusals == refused) return;
     BandFill fill = {&pass, path.raster, r, cutting, sides, levels};
