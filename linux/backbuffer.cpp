@@ -64,15 +64,17 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     const Uint32 format = surface->format->format;
     // The back buffer's bytes as they are when the window's pixels are 32-bit
     // blue, green, red, pad (every 24-bit true-colour X visual); converted
-    // otherwise.
-    const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    // otherwise, with alpha made opaque where the window has it (a 32-bit
+    // visual, as on a 30-bit screen: the bands' alpha bytes are 0).
+    const int same = format == SDL_PIXELFORMAT_RGB888;
+    const Uint32 from = SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     int shown = 0;
     for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, surface->h)) continue;
-        ShowBand((uint8_t*)surface->pixels, surface->pitch, y, height, pixels, left, right, scale, same,
-                 SDL_PIXELFORMAT_ARGB8888, format);
+        ShowBand((uint8_t*)surface->pixels, surface->pitch, y, height, pixels, left, right, scale, same, from,
+                 format);
         shownBands[shown++] = {left, y, right - left, height};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "media/font.h"
 #include "base/errors.h"
+#include "base/fault_injection.h"
 #include "base/hooks.h"
 #include "base/input.h"
 #include "base/pacer.h"
@@ -63,7 +64,9 @@ static void StartIntro() {
 
 static void BeginPlay() {
     toyState.introShown = 1;
-    toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    toyState.helpFont =
+        AllocationRefused((unsigned)sizeof(BitmapFont), 0) ? nullptr : new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    if (!toyState.helpFont) ReportRuntimeError(L"Out of memory");  // the help has no text without it
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
     AllocateRestRecord();

@@ -251,6 +251,25 @@ def test_every_mode_draws_or_names_the_screen(build):
     assert not failures, "\n".join(failures)
 
 
+def test_a_30_bit_screen_window_is_opaque(build):
+    """On a 30-bit screen the window takes a 32-bit visual, whose top byte a
+    compositor reads as alpha: every pixel of the window has it at 255."""
+    if 30 not in depths():
+        return
+    path = tempfile.mktemp(suffix=".bin")
+    with harness.Session(build, SCREEN_W, SCREEN_H, 30, wine=False) as s:
+        host = native.Host(s, build)
+        try:
+            p = native.start(s, build, ["--window", "%dx%d" % (W, H), "--no-auto"])
+            wid = int(s.wait_window(native.TITLE))
+            got = settled(host, W, H, "the picture in the window", wid=wid)
+            assert p.running()
+        finally:
+            host.close()
+    alpha = {v >> 24 for v in got}
+    assert alpha == {255}, "alpha bytes %r" % sorted(alpha)[:4]
+
+
 class Daemon:
     """Debian's XScreenSaver daemon as nobody (it refuses to run hacks as
     root) on an X server of its own at the given depth, with a HOME whose
@@ -331,4 +350,5 @@ def test_other_depths_under_the_daemon(build):
 if __name__ == "__main__":
     native.main([test_preview_invocations_draw_into_the_window, test_other_depths_show_the_converted_picture,
                  test_other_depths_under_the_daemon, test_a_32_bit_window_gets_opaque_pixels,
-                 test_a_palette_window_is_refused_in_one_line, test_every_mode_draws_or_names_the_screen])
+                 test_a_palette_window_is_refused_in_one_line, test_every_mode_draws_or_names_the_screen,
+                 test_a_30_bit_screen_window_is_opaque])
