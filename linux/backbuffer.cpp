@@ -7,7 +7,7 @@
 // the display has no GPU (Mesa's llvmpipe) its upload costs several times the
 // whole frame's drawing and a dozen busy threads.
 #include <SDL.h>
-#include <stdio.h>
+#include <wchar.h>
 #include <stdlib.h>
 #include <string.h>
 #include "base/errors.h"
@@ -95,13 +95,9 @@ int CreateBackBuffer() {
         free(pixels);
         // The SDL window's surface is no allocation of ours: its own error.
         if (!frontEnd.foreign) {
-            char text[256];
-            snprintf(text, sizeof text, "the window's surface cannot be had (%s)", SDL_GetError());
-            wchar_t wide[256];
-            size_t i = 0;
-            for (; text[i] && i < 255; i++) wide[i] = (wchar_t)(unsigned char)text[i];
-            wide[i] = 0;
-            ReportRuntimeError(wide);
+            wchar_t text[256];
+            swprintf(text, 256, L"the window's surface cannot be had (%s)", SDL_GetError());
+            ReportRuntimeError(text);
         }
         return 0;
     }

@@ -187,7 +187,7 @@ struct BandFill {
     BandLevels* levels;
 };
 
-static void FillWithDrawingThreads(void* context) {
+static void FillWithDrawingFiller(void* context) {
     BandFill& b = *(BandFill*)context;
     PolygonRasterizer& raster = *pathFiller.raster;
     const int32_t first = raster.firstRow, last = raster.lastRow;
@@ -215,7 +215,7 @@ static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* 
     if (optionalRefusals == refused) return;
     BandFill fill = {&pass, path.raster, r, cutting, sides, levels};
     allocationsOptional = 0;
-    RunAlone(FillWithDrawingThreads, &fill);
+    RunAlone(FillWithDrawingFiller, &fill);
     allocationsOptional = 1;
 }
 
