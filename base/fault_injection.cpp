@@ -1,4 +1,5 @@
 #include "base/fault_injection.h"
+#include "base/fault_injection_internal.h"
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -17,16 +18,26 @@ static void ReadConfiguration() {
     configured = 1;
 }
 
-int AllocationRefused(unsigned bytes) {
+int AllocationRefused(unsigned bytes, int optional) {
     if (!configured) ReadConfiguration();
     if (!active) return 0;
-    // The process thread does the allocating; the atomic keeps the count
-    // exact should the main thread ever allocate at the same moment.
+    // Helper threads allocate their own buffers while the drawing thread
+    // allocates: the atomic keeps the count exact.
     unsigned n = __atomic_add_fetch(&allocationCount, 1u, __ATOMIC_RELAXED);
     int refuse = n == failAt;
     if (trace || refuse) {
-        fprintf(stderr, "undarel: allocation %u of %u bytes%s\n", n, bytes, refuse ? " refused" : "");
+        fprintf(stderr, "undarel: allocation %u of %u bytes%s%s\n", n, bytes, optional ? " optional" : "",
+                refuse ? " refused" : "");
         fflush(stderr);
     }
     return refuse;
 }
+
+void RefuseAllocation(unsigned n) {
+    if (!configured) ReadConfiguration();
+    failAt = n;
+    active = 1;
+    __atomic_store_n(&allocationCount, 0u, __ATOMIC_RELAXED);
+}
+
+unsigned CountedAllocations() { return __atomic_load_n(&allocationCount, __ATOMIC_RELAXED); }

@@ -1,5 +1,6 @@
-// Aligned blocks keep the address of their whole allocation in the 4 bytes
-// (the pointer size, on the 64-bit test host) just below the address handed out.
+// Aligned blocks keep the address of their whole allocation in the pointer's
+// size just below the address handed out: 4 bytes in the 32-bit Windows
+// program, 8 in the 64-bit Linux program and its tests.
 #include "base/memory.h"
 #include "base/memory_internal.h"
 #include <stdint.h>
@@ -12,16 +13,26 @@
 #include "base/platform.h"
 
 __thread unsigned lastGrowCapacity = 0;  // per thread: fills may run on several
+__thread int allocationsOptional = 0;
+__thread unsigned optionalRefusals = 0;
+
+// A block that could not be had: reported, unless it only served speed.
+static void Refused() {
+    if (allocationsOptional)
+        optionalRefusals++;
+    else
+        ReportRuntimeError(L"Out of memory");
+}
 
 void* AlignedAlloc(unsigned size, unsigned alignment, int fill) {
     if (alignment < sizeof(void*)) alignment = sizeof(void*);
     // Sizes near 4 GiB would wrap the sum below; treat them as out of memory.
     uint64_t total = (uint64_t)size + alignment + sizeof(void*);
-    unsigned char* raw = total > 0xFFFFFFF0u || AllocationRefused(size)
+    unsigned char* raw = total > 0xFFFFFFF0u || AllocationRefused(size, allocationsOptional)
                              ? nullptr
                              : (unsigned char*)malloc((size_t)total);
     if (!raw) {
-        ReportRuntimeError(L"Out of memory");
+        Refused();
         return nullptr;
     }
     uintptr_t aligned = ((uintptr_t)(raw + sizeof(void*)) / alignment + 1) * alignment;
@@ -59,11 +70,11 @@ void* GrowBuffer(void* p, unsigned neededBytes, unsigned granularity, unsigned c
         if (currentBytes == 0) currentBytes = (unsigned)BlockSize(p);
         if (neededBytes <= currentBytes) return p;
     }
-    void* q = AllocationRefused(capacity) ? nullptr : malloc(capacity);
+    void* q = AllocationRefused(capacity, allocationsOptional) ? nullptr : malloc(capacity);
     if (!q) {
         // Like AlignedAlloc: on the process thread the close ends the thread
         // here; elsewhere the caller gets null and still owns p.
-        ReportRuntimeError(L"Out of memory");
+        Refused();
         return nullptr;
     }
     lastGrowCapacity = capacity;

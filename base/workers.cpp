@@ -5,7 +5,9 @@
 // belongs to, so a helper that wakes late cannot run one of the next piece's.
 // The browser build has no threads: no helper starts there.
 #include "base/workers.h"
+#include "base/fault_injection.h"
 #ifndef __EMSCRIPTEN__
+#include <new>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -21,6 +23,7 @@ int ProcessorCount() { return 1; }
 void RunParts(int parts, WorkerPart part, void* context) {
     for (int i = 0; i < parts; i++) part(context, i, 0);
 }
+void RunAlone(void (*work)(void*), void* context) { work(context); }
 
 #else
 
@@ -42,6 +45,7 @@ struct WorkerPool {
 };
 
 static WorkerPool pool;
+static std::mutex alone;  // RunAlone's
 
 // Runs parts of the current work, taken one at a time, until none is left.
 // Called and returns with the lock held.
@@ -73,10 +77,15 @@ int StartWorkers(int helpers) {
     if (helpers > MAX_HELPERS) helpers = MAX_HELPERS;
     pool.ending = 0;
     for (int i = 0; i < helpers; i++) {
+        // A helper only serves speed: without a thread, or the memory for its
+        // record, the work runs on fewer.
+        if (AllocationRefused((unsigned)sizeof(std::thread), 1)) break;
         try {
             pool.threads[i] = std::thread(HelperMain, i, pool.generation);
         } catch (const std::system_error&) {
-            break;  // the system refuses more threads: fewer helpers
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
         pool.count = i + 1;
     }
@@ -95,6 +104,11 @@ void StopWorkers() {
 }
 
 int WorkerCount() { return pool.count; }
+
+void RunAlone(void (*work)(void*), void* context) {
+    std::lock_guard<std::mutex> hold(alone);
+    work(context);
+}
 
 int ProcessorCount() {
     unsigned n = std::thread::hardware_concurrency();

@@ -8,7 +8,8 @@
 typedef void (*WorkerPart)(void* context, int part, int worker);
 
 // Starts up to `helpers` threads beside the calling one (fewer if the system
-// refuses some, none where threads are unavailable). Returns the number running.
+// refuses some or the memory for them, none where threads are unavailable).
+// Returns the number running.
 int StartWorkers(int helpers);
 // Ends the helper threads and waits for them.
 void StopWorkers();
@@ -21,3 +22,6 @@ int ProcessorCount();
 // each the next one left as it finishes its last, so that more parts than
 // threads even out parts of unequal cost (and a helper the system holds back).
 void RunParts(int parts, WorkerPart part, void* context);
+// Runs work(context) on the calling thread while no other thread runs work
+// through here: for a part that must borrow a record the threads share.
+void RunAlone(void (*work)(void* context), void* context);

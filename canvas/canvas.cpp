@@ -16,17 +16,19 @@ void ResetViewport() { canvas.viewport = VIEWPORT_UNSET; }
 
 void SetScreenSize(int width, int height) {
     if (width == USE_SCREEN_SIZE) PlatformScreenSize(&width, &height);
+    if (width > MAX_CANVAS_SIDE) width = MAX_CANVAS_SIDE;
+    if (height > MAX_CANVAS_SIDE) height = MAX_CANVAS_SIDE;
     if (width % 8 != 0) width += 8 - width % 8;
     shellSettings.screenWidth = canvas.width = width;
     shellSettings.screenHeight = canvas.height = height;
 }
 
 // Stores count pixels from a 16-byte-aligned address, four at a time.
-static void FillBlock(Argb* first, Argb color, uint32_t count) {
+static void FillBlock(Argb* first, Argb color, size_t count) {
     __m128i c = _mm_set1_epi32((int)color);
-    uint32_t bytes = count * 4u & ~15u;
+    size_t bytes = count * 4u & ~(size_t)15;
     uint8_t* p = (uint8_t*)first;
-    for (uint32_t i = 0; i < bytes; i += 16) _mm_store_si128((__m128i*)(p + i), c);
+    for (size_t i = 0; i < bytes; i += 16) _mm_store_si128((__m128i*)(p + i), c);
 }
 
 void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -54,7 +56,7 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     canvas.viewWidth = canvas.viewMaxX + 1;
     canvas.viewMaxY = bottom - top;
     canvas.viewHeight = canvas.viewMaxY + 1;
-    canvas.viewPixelCount = canvas.viewWidth * canvas.viewHeight;
+    canvas.viewPixelCount = (int64_t)canvas.viewWidth * canvas.viewHeight;
     canvas.rowStride = -4 * canvas.width;
     canvas.viewEdgeX = (float)canvas.viewMaxX + 0.5f;
     canvas.viewEdgeY = (float)canvas.viewMaxY + 0.5f;
@@ -72,7 +74,7 @@ void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         canvas.rowTable = (uint8_t**)AlignedAlloc16((unsigned)(sizeof(uint8_t*) * (size_t)canvas.height), 0);
         canvas.rowTableCapacity = canvas.rowTable ? canvas.height : 0;
         if (!canvas.rowTable) {
-            canvas.viewFirstPixel = nullptr;  // no rows: drawing refuses silently
+            canvas.viewFirstPixel = nullptr;  // reported; no rows: drawing refuses silently
             return;
         }
     }
@@ -95,7 +97,7 @@ void ClearRowClip() { SetRowClip(0, canvas.viewMaxY, nullptr); }
 void ClearViewport() {
     if (!canvas.pixels || !canvas.viewFirstPixel) return;  // released, or an empty viewport
     if (canvas.viewFullRows)
-        FillBlock((Argb*)canvas.viewFirstPixel, canvas.backgroundColor, (uint32_t)canvas.viewPixelCount);
+        FillBlock((Argb*)canvas.viewFirstPixel, canvas.backgroundColor, (size_t)canvas.viewPixelCount);
     else
         FillKernelCopy(canvas.rowTable[0], canvas.backgroundColor, canvas.viewWidth, canvas.viewHeight,
                        canvas.rowStride);
@@ -110,7 +112,7 @@ int CreateCanvas() {
         ShowIntro();
     else if (canvas.pixels)
         FillBlock(canvas.pixels, canvas.backgroundColor,
-                  (uint32_t)shellSettings.screenWidth * (uint32_t)shellSettings.screenHeight);
+                  (size_t)(uint32_t)shellSettings.screenWidth * (uint32_t)shellSettings.screenHeight);
     return 1;
 }
 

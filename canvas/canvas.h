@@ -21,7 +21,7 @@ struct Canvas {
     int32_t viewMaxY = 0;
     int32_t viewWidth = 0;
     int32_t viewHeight = 0;
-    int32_t viewPixelCount = 0;
+    int64_t viewPixelCount = 0;        // wide: a hand-set canvas may pass 2^31 pixels
     float viewEdgeX = 0.0f;
     float viewEdgeY = 0.0f;
     int32_t viewFullRows = 0;
@@ -47,8 +47,12 @@ struct RowClip {
 
 extern __thread RowClip rowClip;
 
+// The longest side of a canvas: larger sizes are cut to it, so that a row
+// stays within 2^16 bytes * 4 and a canvas's bytes within 2^30.
+const int32_t MAX_CANVAS_SIDE = 16384;
+
 // Fixes the window and back-buffer size: width rounded up to a multiple of 8;
-// USE_SCREEN_SIZE takes the display's size.
+// USE_SCREEN_SIZE takes the display's size; each side cut to MAX_CANVAS_SIDE.
 void SetScreenSize(int width, int height);
 // A new back buffer (from the front end) under the current viewport; draws the
 // intro or clears to the background.

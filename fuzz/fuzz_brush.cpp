@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
+#include "toy/field_internal.h"
 #include "toy/render_internal.h"
 #include "toy/toy.h"
 

@@ -7,8 +7,11 @@
 // the display has no GPU (Mesa's llvmpipe) its upload costs several times the
 // whole frame's drawing and a dozen busy threads.
 #include <SDL.h>
+#include <wchar.h>
 #include <stdlib.h>
 #include <string.h>
+#include "base/errors.h"
+#include "base/fault_injection.h"
 #include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
@@ -61,15 +64,17 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
     const Uint32 format = surface->format->format;
     // The back buffer's bytes as they are when the window's pixels are 32-bit
     // blue, green, red, pad (every 24-bit true-colour X visual); converted
-    // otherwise.
-    const int same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    // otherwise, with alpha made opaque where the window has it (a 32-bit
+    // visual, as on a 30-bit screen: the bands' alpha bytes are 0).
+    const int same = format == SDL_PIXELFORMAT_RGB888;
+    const Uint32 from = SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     int shown = 0;
     for (int i = 0; i < count && shown < MAX_BLIT_BANDS; i++) {
         int y = rows[2 * i] * scale, height = rows[2 * i + 1] * scale;
         if (!ClipBand(y, height, surface->h)) continue;
-        ShowBand((uint8_t*)surface->pixels, surface->pitch, y, height, pixels, left, right, scale, same,
-                 SDL_PIXELFORMAT_ARGB8888, format);
+        ShowBand((uint8_t*)surface->pixels, surface->pitch, y, height, pixels, left, right, scale, same, from,
+                 format);
         shownBands[shown++] = {left, y, right - left, height};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -82,9 +87,18 @@ int CreateBackBuffer() {
     const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
     frontEnd.offsetX = CanvasOffset(w, ScaledSide(frontEnd.width, frontEnd.scale));
     void* pixels = nullptr;
-    if (w <= 0 || h <= 0 || posix_memalign(&pixels, 16, (size_t)w * (size_t)h * 4) != 0) return 0;
-    if (!(frontEnd.foreign ? X11CreateImage(frontEnd.width, frontEnd.height) : SdlPrepareSurface())) {
+    // The canvas's sides are capped (SetScreenSize): the size fits 32 bits.
+    const size_t bytes = (size_t)w * (size_t)h * 4;
+    if (w <= 0 || h <= 0 || AllocationRefused((unsigned)bytes, 0) || posix_memalign(&pixels, 16, bytes) != 0)
+        return 0;  // the toy says "Out of memory"
+    if (frontEnd.foreign ? !X11CreateImage(frontEnd.width, frontEnd.height) : !SdlPrepareSurface()) {
         free(pixels);
+        // The SDL window's surface is no allocation of ours: its own error.
+        if (!frontEnd.foreign) {
+            wchar_t text[256];
+            swprintf(text, 256, L"the window's surface cannot be had (%s)", SDL_GetError());
+            ReportRuntimeError(text);
+        }
         return 0;
     }
     canvas.pixels = (Argb*)pixels;

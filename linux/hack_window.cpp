@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include "base/fault_injection.h"
 #include "base/platform.h"
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
@@ -120,8 +121,8 @@ int X11Open(unsigned long window, char* error, size_t errorSize) {
     int event = 0, firstError = 0;
     useShm = XQueryExtension(display, "MIT-SHM", &shmOpcode, &event, &firstError) && XShmQueryExtension(display) &&
              ImageByteOrder(display) == LSBFirst;
-    frontEnd.width = a.width;
-    frontEnd.height = a.height;
+    frontEnd.width = a.width < MAX_CANVAS_SIDE ? a.width : MAX_CANVAS_SIDE;
+    frontEnd.height = a.height < MAX_CANVAS_SIDE ? a.height : MAX_CANVAS_SIDE;
     return 0;
 }
 
@@ -176,6 +177,7 @@ static XImage* SharedImage(int width, int height) {
 // An image of the window's size in the window's pixel format.
 int X11CreateImage(int width, int height) {
     FreeImage();
+    if (AllocationRefused((unsigned)((size_t)width * (size_t)height * 4), 0)) return 0;
     if (useShm) {
         image = SharedImage(width, height);
         if (!image) useShm = 0;
@@ -228,8 +230,11 @@ PumpResult X11Pump() {
         if (e.type == DestroyNotify && e.xdestroywindow.window == target) {
             windowGone = 1;
         } else if (e.type == ConfigureNotify && e.xconfigure.window == target) {
-            if (e.xconfigure.width != frontEnd.width || e.xconfigure.height != frontEnd.height) {
-                frontEnd.width = e.xconfigure.width, frontEnd.height = e.xconfigure.height;
+            // Past the canvas's largest side the window's rest stays as it is.
+            const int w = e.xconfigure.width < MAX_CANVAS_SIDE ? e.xconfigure.width : MAX_CANVAS_SIDE;
+            const int h = e.xconfigure.height < MAX_CANVAS_SIDE ? e.xconfigure.height : MAX_CANVAS_SIDE;
+            if (w != frontEnd.width || h != frontEnd.height) {
+                frontEnd.width = w, frontEnd.height = h;
                 result = PUMP_RESIZE;
             }
         } else if (e.type == Expose && e.xexpose.count == 0 && image && result != PUMP_RESIZE) {

@@ -2,6 +2,8 @@
 // size (the one under the pointer) or at the size asked for, black windows
 // over the other displays in full screen, and the display's refresh rate.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,6 +49,63 @@ static void CoverOtherDisplays(int current) {
     }
 }
 
+// The screen's default visual, named in a message.
+struct ScreenVisual {
+    int depth;
+    int visualClass;
+    unsigned long id;
+};
+static ScreenVisual screenVisual;
+
+static const char* VisualClassName(int c) {
+    static const char* const NAMES[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor",
+                                        "DirectColor"};
+    return c >= 0 && c <= 5 ? NAMES[c] : "unknown";
+}
+
+// A window surface SDL can write: true colour of depth 15, 16 or 24, or 32
+// with 8-bit colours (X hands the others, 30-bit ones among them, to SDL as
+// pixels it does not know).
+static int SurfaceVisual(const XVisualInfo& v) {
+    if (v.c_class != TrueColor) return 0;
+    if (v.depth == 15 || v.depth == 16 || v.depth == 24) return 1;
+    return v.depth == 32 && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 && v.blue_mask == 0xFF;
+}
+
+// SDL's window takes the screen's default visual. Where that is one SDL's
+// surface cannot write but the server offers another true-colour visual that
+// it can (a 30-bit screen offers 32-bit ones), the window gets that one
+// (SDL_VIDEO_X11_VISUALID, unless set already). Done before SDL opens the display.
+static void ChooseVisual() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;  // SDL_Init says so
+    const int screen = DefaultScreen(d);
+    Visual* v = DefaultVisual(d, screen);
+    screenVisual = {DefaultDepth(d, screen), v->c_class, XVisualIDFromVisual(v)};
+    XVisualInfo wanted = {};
+    wanted.visualid = screenVisual.id;
+    int n = 0;
+    XVisualInfo* own = XGetVisualInfo(d, VisualIDMask, &wanted, &n);
+    const int usable = own && n > 0 && SurfaceVisual(own[0]);
+    if (own) XFree(own);
+    if (!usable && !getenv("SDL_VIDEO_X11_VISUALID")) {
+        wanted.screen = screen;
+        XVisualInfo* all = XGetVisualInfo(d, VisualScreenMask, &wanted, &n);
+        unsigned long best = 0;
+        int bestDepth = 0;
+        for (int i = 0; i < n; i++)
+            if (SurfaceVisual(all[i]) && (bestDepth == 0 || (all[i].depth == 24 && bestDepth != 24)))
+                best = all[i].visualid, bestDepth = all[i].depth;
+        if (all) XFree(all);
+        if (best) {
+            char id[32];
+            snprintf(id, sizeof id, "0x%lx", best);
+            setenv("SDL_VIDEO_X11_VISUALID", id, 1);
+        }
+    }
+    XCloseDisplay(d);
+}
+
 int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     // The program handles SIGTERM and SIGINT itself (see main.cpp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -59,6 +118,7 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     // hold the screen saver off.
     const int foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
     if (foreign) SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!foreign) ChooseVisual();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         // SDL says only "x11 not available"; the display's name says more.
         const char* name = getenv("DISPLAY");
@@ -91,6 +151,11 @@ int SdlOpen(const RunOptions& options, char* error, size_t errorSize) {
     SetWindowIcon(sdlWindow);
     SDL_ShowWindow(sdlWindow);
     SDL_GetWindowSize(sdlWindow, &frontEnd.width, &frontEnd.height);
+    if (!SDL_GetWindowSurface(sdlWindow)) {
+        snprintf(error, errorSize, "the screen's pixels (depth %d, a %s visual, 0x%lx) cannot be shown in a window (%s)",
+                 screenVisual.depth, VisualClassName(screenVisual.visualClass), screenVisual.id, SDL_GetError());
+        return 1;
+    }
     if (fullScreen) CoverOtherDisplays(SDL_GetWindowDisplayIndex(sdlWindow));
     return 0;
 }

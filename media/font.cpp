@@ -4,6 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <new>
+#include "base/errors.h"
+#include "base/fault_injection.h"
 #include "canvas/canvas.h"
 
 BitmapFont::BitmapFont(const wchar_t* name) { LoadFont(name); }
@@ -12,8 +14,9 @@ BitmapFont::~BitmapFont() { delete glyphs; }
 
 void BitmapFont::LoadFont(const wchar_t* name) {
     delete glyphs;
-    glyphs = new (std::nothrow) BaseSPR(name);
+    glyphs = AllocationRefused((unsigned)sizeof(BaseSPR), 0) ? nullptr : new (std::nothrow) BaseSPR(name);
     if (!glyphs) {  // no memory for the sprite: the font stays empty and draws nothing
+        ReportRuntimeError(L"Out of memory");
         cellWidth = cellHeight = 0;
         return;
     }

@@ -4,6 +4,7 @@
 // SSE2 loops run four columns side by side with the same operations in the
 // same order as the scalar ones, so they give the same bits.
 #include "toy/field.h"
+#include "toy/field_internal.h"
 #include <emmintrin.h>
 #include <math.h>
 #include <string.h>

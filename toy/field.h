@@ -47,12 +47,9 @@ void ApplyBrush(int x, int y, int radius);
 // Whoever writes the masses otherwise clears stepAtRest.
 void StepField();
 // From this many masses on StepField splits its work over the helper threads
-// that run (base/workers.h), the same bits in the same places; tests lower it.
-// Not with stepAlone: while the picture stands the step has time, and waking
-// the helpers twice a frame would cost more than they save.
+// that run (base/workers.h), the same bits in the same places (tests lower
+// it: toy/field_internal.h). Not with stepAlone: while the picture stands the
+// step has time, and waking the helpers twice a frame would cost more than
+// they save.
 const int32_t SPLIT_STEP_MASSES = 30000;
-extern int32_t splitStepMasses;
-// The two parts of a step, as the rules give them, without the skipping.
-void StepWaveField();
-void IntegrateRow(int row);
 void FreeWaveField();

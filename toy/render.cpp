@@ -8,6 +8,8 @@
 #include "toy/render_internal.h"
 #include "toy/render_memory.h"
 #include <new>
+#include "base/fault_injection.h"
+#include "base/memory.h"
 #include "canvas/coverage.h"
 #include "canvas/disc.h"
 #include "vector/path.h"
@@ -51,7 +53,8 @@ void StartFrameWorkers(int threads) {
     if (threads < 2) return;
     // Without room for a stripe's filler the frames stay on one thread.
     for (int i = 0; i < threads; i++) {
-        stripeFillers[i] = new (std::nothrow) StripeFiller;
+        stripeFillers[i] = AllocationRefused((unsigned)sizeof(StripeFiller), 1) ? nullptr
+                                                                                : new (std::nothrow) StripeFiller;
         if (!stripeFillers[i]) {
             StopFrameWorkers();
             return;
@@ -95,7 +98,11 @@ static void DrawStripe(void* context, int stripe, int worker) {
     fill.raster.lastRow = last;
     SetRowClip(first, last, w.rows);
     DarkenShowing(*w.frame);
+    // The filler's buffers only serve speed: a band they cannot hold is
+    // filled with the drawing thread's (see FillBand).
+    allocationsOptional = 1;
     DrawMovedField(*w.frame, fill.path, &fill.discs);
+    allocationsOptional = 0;
 }
 
 // The multiply, the bands and the help over rows top..bottom (with `rows`,

@@ -7,8 +7,12 @@
 #include "canvas/canvas.h"
 #include "canvas/disc.h"
 #include "toy/render_frame.h"
+#include "toy/field_internal.h"
 #include "toy/render_internal.h"
+#include "base/memory.h"
+#include "base/workers.h"
 #include "vector/path.h"
+#include "vector/rasterizer.h"
 
 // A band whose pixels come out exactly as its rules give them, which the
 // parts left out below rely on: every outline point is converted plainly and
@@ -127,15 +131,33 @@ static float SpanBottom(BandPass& pass, int r, int j, int cutting) {
     return cut <= RestY(r) + BAND_DEPTH ? (float)cut - 0.5f : bottom;
 }
 
-// cutting: band r + 1 exists and both bands are plain, so each span of band r
-// stops at its cut (see SpanCut); its two side columns go down to the bottom
-// regardless, in a second fill of their halves that the band covers.
-static void DrawString(BandPass& pass, int r, int cutting) {
+// Band r's outline (sides 0), or the lower halves of its side columns below
+// the levels its outline's bottom stops at (sides 1), as path commands.
+struct BandLevels {
+    float left, right;
+};
+static void TraceBand(BandPass& pass, PathFiller& path, int r, int cutting, int sides, BandLevels* levels) {
     const WaveField& f = waveField;
-    PathFiller& path = *pass.filler;
     const float* heights = StringHeights(r);
     int restY = RestY(r);
     float rest = (float)restY;
+    float right = (float)(COLUMN_SPACING * (f.columns - 1));
+    float bottom = (float)(restY + BAND_DEPTH);
+    if (sides) {
+        if (levels->left < bottom) {
+            PathMoveTo(path, 0.0f, levels->left);
+            PathLineTo(path, 0.5f, levels->left);
+            PathLineTo(path, 0.5f, bottom);
+            PathLineTo(path, 0.0f, bottom);
+        }
+        if (levels->right < bottom) {
+            PathMoveTo(path, right - 0.5f, levels->right);
+            PathLineTo(path, right, levels->right);
+            PathLineTo(path, right, bottom);
+            PathLineTo(path, right - 0.5f, bottom);
+        }
+        return;
+    }
     for (int c = 0; c < f.columns; c++) {
         float x = (float)(COLUMN_SPACING * c);
         if (c == 0)
@@ -143,12 +165,10 @@ static void DrawString(BandPass& pass, int r, int cutting) {
         else
             PathLineTo(path, x, StringY(heights, c, rest));
     }
-    float right = (float)(COLUMN_SPACING * (f.columns - 1));
-    float bottom = (float)(restY + BAND_DEPTH);
     int spans = pass.frame->spans;
     // The bottom from right to left, stepping on pixel boundaries between spans.
     float level = SpanBottom(pass, r, spans - 1, cutting);
-    float rightLevel = level;
+    levels->right = level;
     PathLineTo(path, right, level);
     for (int j = spans - 1; j > 0; j--) {
         float x = (float)(SPAN_PIXELS * j) - 0.5f;
@@ -157,22 +177,59 @@ static void DrawString(BandPass& pass, int r, int cutting) {
         PathLineTo(path, x, level);
     }
     PathLineTo(path, 0.0f, level);
-    PathFill(path, f.rowColors[r + 1], BLEND_COPY);
-    if (level < bottom || rightLevel < bottom) {
-        if (level < bottom) {
-            PathMoveTo(path, 0.0f, level);
-            PathLineTo(path, 0.5f, level);
-            PathLineTo(path, 0.5f, bottom);
-            PathLineTo(path, 0.0f, bottom);
-        }
-        if (rightLevel < bottom) {
-            PathMoveTo(path, right - 0.5f, rightLevel);
-            PathLineTo(path, right, rightLevel);
-            PathLineTo(path, right, bottom);
-            PathLineTo(path, right - 0.5f, bottom);
-        }
-        PathFill(path, f.rowColors[r + 1], BLEND_COPY);
-    }
+    levels->left = level;
+}
+
+struct BandFill {
+    BandPass* pass;
+    PolygonRasterizer* rows;  // the rows the stripe's filler fills
+    int r, cutting, sides;
+    BandLevels* levels;
+};
+
+static void FillWithDrawingFiller(void* context) {
+    BandFill& b = *(BandFill*)context;
+    PolygonRasterizer& raster = *pathFiller.raster;
+    const int32_t first = raster.firstRow, last = raster.lastRow;
+    raster.firstRow = b.rows->firstRow;
+    raster.lastRow = b.rows->lastRow;
+    TraceBand(*b.pass, pathFiller, b.r, b.cutting, b.sides, b.levels);
+    PathFill(pathFiller, waveField.rowColors[b.r + 1], BLEND_COPY);
+    raster.firstRow = first;
+    raster.lastRow = last;
+}
+
+// One fill of band r. A stripe's own filler only serves speed: where its
+// buffers cannot grow (quietly, see allocationsOptional), the polygon is
+// dropped before its sweep has written a pixel and the drawing thread's
+// filler, idle while the stripes are drawn, fills it over the same rows; its
+// buffers are the picture's, so the pixels come out as they would have.
+static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* levels) {
+    PathFiller& path = *pass.filler;
+    const unsigned refused = optionalRefusals;
+    TraceBand(pass, path, r, cutting, sides, levels);
+    FlushSubpath(path);
+    // Subpaths already with the rasterizer are dropped with the polygon.
+    if (optionalRefusals != refused && path.pending) path.raster->outOfMemory = 1;
+    PathFill(path, waveField.rowColors[r + 1], BLEND_COPY);
+    if (optionalRefusals == refused) return;
+    BandFill fill = {&pass, path.raster, r, cutting, sides, levels};
+    allocationsOptional = 0;
+    RunAlone(FillWithDrawingFiller, &fill);
+    allocationsOptional = 1;
+}
+
+// cutting: band r + 1 exists and both bands are plain, so each span of band r
+// stops at its cut (see SpanCut); its two side columns go down to the bottom
+// regardless, in a second fill of their halves that the band covers.
+static void DrawString(BandPass& pass, int r, int cutting) {
+    const WaveField& f = waveField;
+    const float* heights = StringHeights(r);
+    float rest = (float)RestY(r);
+    float bottom = (float)(RestY(r) + BAND_DEPTH);
+    BandLevels levels;
+    FillBand(pass, r, cutting, 0, &levels);
+    if (levels.left < bottom || levels.right < bottom) FillBand(pass, r, cutting, 1, &levels);
     if (!f.showDots) return;
     for (int c = 0; c < f.columns; c++) {
         Dot dot = DotOf(heights, c, rest);

@@ -206,7 +206,9 @@ void AllocateRestRecord() {
     BeginFrameRecord(&frame);
     uint32_t showingCount = ShowingCount(frame);  // as many as the field at rest shows
     uint32_t viewRows = canvas.viewHeight > 0 ? (uint32_t)canvas.viewHeight : 0u;
-    // Without room nothing is skipped; the toy runs as it would without this.
+    // Without room nothing is skipped; the toy runs as it would without this,
+    // and says nothing of it.
+    allocationsOptional = 1;
     rest.keys = (uint32_t*)AlignedAlloc16(masses * 8u + 16u, 0);
     rest.colors = (Argb*)AlignedAlloc16(((uint32_t)f.rows + 1u) * 4u, 0);
     rest.showing = (Argb*)AlignedAlloc16(showingCount * 4u + 16u, 0);
@@ -214,6 +216,7 @@ void AllocateRestRecord() {
     rest.hulls = (int32_t*)AlignedAlloc16((uint32_t)f.rows * 8u + 16u, 0);
     rest.changedRows = (uint8_t*)AlignedAlloc16(2u * viewRows + 16u, 0);
     rest.drawRows = rest.changedRows ? rest.changedRows + viewRows : nullptr;
+    allocationsOptional = 0;
     if (!rest.keys || !rest.colors || !rest.showing || !rest.stringChanged || !rest.hulls || !rest.changedRows) {
         FreeRestRecord();
         return;

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "media/font.h"
 #include "base/errors.h"
+#include "base/fault_injection.h"
 #include "base/hooks.h"
 #include "base/input.h"
 #include "base/pacer.h"
@@ -52,8 +53,9 @@ static void StartIntro() {
     CreateCanvas();
     shellSettings.intro = intro;
     if (!canvas.pixels) {
-        // No back buffer to draw into: nothing of the toy can run.
-        ReportRuntimeError(L"Out of memory");
+        // No back buffer to draw into: nothing of the toy can run. (A front
+        // end whose window failed it has said why.)
+        if (!runEndRequested) ReportRuntimeError(L"Out of memory");
         toyState.exitRequested = 1;
         return;
     }
@@ -62,7 +64,9 @@ static void StartIntro() {
 
 static void BeginPlay() {
     toyState.introShown = 1;
-    toyState.helpFont = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    toyState.helpFont =
+        AllocationRefused((unsigned)sizeof(BitmapFont), 0) ? nullptr : new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    if (!toyState.helpFont) ReportRuntimeError(L"Out of memory");  // the help has no text without it
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
     AllocateRestRecord();

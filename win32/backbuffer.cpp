@@ -2,6 +2,7 @@
 // a memory DC compatible with the window's, so presenting is one BitBlt.
 #include <windows.h>
 #include "canvas/canvas.h"
+#include "base/fault_injection.h"
 #include "base/settings.h"
 #include "base/platform.h"
 #include "win32/front_end.h"
@@ -27,7 +28,9 @@ int CreateBackBuffer() {
     HDC dc = CreateCompatibleDC(windowDC);
     if (!dc) return 0;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = AllocationRefused((unsigned)shellSettings.screenWidth * (unsigned)shellSettings.screenHeight * 4u, 0)
+                          ? nullptr
+                          : CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!section || !bits) {
         // No pixels to draw into: report failure instead of a canvas over null.
         if (section) DeleteObject(section);

@@ -37,6 +37,17 @@ int ParseCommandLine() {
     return 1;
 }
 
+// The preview ends with WM_DESTROY when its box destroys it. A box whose
+// process ends without destroying it (killed, or ExitProcess) takes the
+// preview window with it and no message comes: the box is looked at on a
+// timer of the thread, once a frame period of the toy (30 a second), and the
+// run ends as soon as it is gone.
+static const UINT PREVIEW_WATCH_MS = 1000 / 30;
+
+static void CALLBACK WatchPreviewBox(HWND, UINT, UINT_PTR, DWORD) {
+    if (!IsWindow(previewParent) || !IsWindow(mainWindow)) PostQuitMessage(0);
+}
+
 // Without a window there would be nothing to end the message loop: every
 // failure to get one ends the program with 0.
 static int CreatePreviewWindow(HINSTANCE instance) {
@@ -48,7 +59,9 @@ static int CreatePreviewWindow(HINSTANCE instance) {
                                  previewRect.right - previewRect.left,
                                  previewRect.bottom - previewRect.top, previewParent, nullptr,
                                  instance, nullptr);
-    return mainWindow != nullptr;
+    if (!mainWindow) return 0;
+    SetTimer(nullptr, 0, PREVIEW_WATCH_MS, WatchPreviewBox);
+    return 1;
 }
 
 int CreateFullScreenWindow(HINSTANCE instance, int show) {

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include "canvas/canvas.h"
 #include "canvas/rect_draw.h"
+#include "base/settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 
@@ -134,4 +135,36 @@ TEST_F(Viewport, SecondCanvasReleasesTheFirstAndKeepsTheViewport) {
     ExpectViewport(2, 3, 20, 9);
     ExpectDerived();
     for (int i = 0; i < W * H; i++) ASSERT_EQ(canvas.pixels[i], 0xFF123456u);
+}
+
+// Every size that reaches the canvas is cut to MAX_CANVAS_SIDE (the screen's
+// own too), and what is derived from a larger hand-set canvas keeps its
+// width: more than 2^31 pixels count exactly.
+TEST_F(Viewport, SizesAreCappedAndCountedWide) {
+    const Canvas kept = canvas;
+    const int keptWidth = shellSettings.screenWidth, keptHeight = shellSettings.screenHeight;
+    struct Case { int width, height, expectWidth, expectHeight; } cases[] = {
+        {100000, 100000, 16384, 16384},
+        {16383, 16385, 16384, 16384},  // the width still rounds up to 8
+        {20000, 50, 16384, 50},
+        {1366, 768, 1368, 768},
+    };
+    for (const Case& c : cases) {
+        SetScreenSize(c.width, c.height);
+        EXPECT_EQ(canvas.width, c.expectWidth) << c.width;
+        EXPECT_EQ(canvas.height, c.expectHeight) << c.height;
+        EXPECT_EQ(shellSettings.screenWidth, c.expectWidth);
+    }
+    fakePlatform.screenWidth = 40000;
+    fakePlatform.screenHeight = 30000;
+    SetScreenSize(USE_SCREEN_SIZE, 1024);
+    EXPECT_EQ(canvas.width, 16384);
+    EXPECT_EQ(canvas.height, 16384);
+    canvas.pixels = nullptr;  // derived values only: no rows
+    canvas.width = canvas.height = 50000;
+    SetViewport(-1, -1, -1, -1);
+    EXPECT_EQ(canvas.viewPixelCount, 2500000000ll);
+    canvas = kept;
+    shellSettings.screenWidth = keptWidth;
+    shellSettings.screenHeight = keptHeight;
 }

@@ -53,6 +53,10 @@ class Run:
     def allocations(self):
         return [(int(n), int(b)) for n, b in re.findall(r"undarel: allocation (\d+) of (\d+) bytes", self.text())]
 
+    def optional(self):
+        """The allocations that only serve speed (the toy does without them)."""
+        return {int(n) for n in re.findall(r"undarel: allocation (\d+) of \d+ bytes optional", self.text())}
+
 
 def wait_for(predicate, timeout, what):
     deadline = time.time() + timeout
@@ -110,6 +114,7 @@ def test_every_allocation_refused_in_turn(build):
         wid = s.wait_window(TITLE)
         drive(s, wid, run, stop_at_box=False)
         counted = run.allocations()
+        optional = run.optional()
         time.sleep(1.5)  # frames with the panel up
         assert run.allocations() == counted, "frames allocate: %s" % run.allocations()[len(counted):]
         s.key("F1")
@@ -126,9 +131,16 @@ def test_every_allocation_refused_in_turn(build):
             run = Run(s, exe, {"UNDAREL_FAIL_ALLOC": str(n), "WINEDEBUG": "+msgbox"}, cwd)
             wid = s.wait_window(TITLE)
             drive(s, wid, run)
-            exits.append(close_box_and_expect_exit(s, run, OUT_OF_MEMORY))
+            if n in optional:
+                # Done without, silently: the toy plays on until Esc.
+                s.key("F1")
+                s.key("Escape")
+                assert run.program.wait(10) == 0 and not run.boxes(), (n, run.boxes())
+            else:
+                exits.append(close_box_and_expect_exit(s, run, OUT_OF_MEMORY))
             assert "allocation %d of" % n in run.text() and "refused" in run.text(), run.text()[-1000:]
-        print("  refused each of the %d: box, then exit 0 after %.2f s at most" % (points, max(exits)))
+        print("  refused each of the %d (%d done without): box, then exit 0 after %.2f s at most"
+              % (points, len(optional), max(exits)))
     shutil.rmtree(cwd, ignore_errors=True)
 
 

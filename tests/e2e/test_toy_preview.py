@@ -76,5 +76,46 @@ def test_preview_fills_its_box_and_ends_with_it(build):
                 os.unlink(report)
 
 
+def screen_savers(s):
+    """Linux pids of the screen saver's processes under the session's prefix."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"undarel.scr" not in f.read():
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("WINEPREFIX=%s" % s.prefix).encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def test_preview_ends_when_its_box_owner_is_killed(build):
+    """The box's process killed (kill -9) leaves no WM_DESTROY for the
+    preview: it still ends, within a second."""
+    import signal
+    import time
+    with Session(build) as s:
+        host, report = run_host(s, ["152x112"], show_ms=60000)
+        try:
+            harness.wait_report(report, "ready_0", timeout=30)
+            assert screen_savers(s), "no screen saver running"
+            os.kill(host.pid, signal.SIGKILL)  # the host alone, not its process group
+            host.wait(5)
+            killed = time.time()
+            left = harness.wait_for(lambda: not screen_savers(s) and [time.time() - killed], 5,
+                                    "end of the preview once its box's owner was killed")[0]
+            assert left <= 1.0, "ended %.2f s after its box's owner" % left
+            print("  ended %.2f s after its box's owner was killed" % left)
+        finally:
+            for pid in screen_savers(s):
+                os.kill(pid, signal.SIGKILL)
+            if os.path.exists(report):
+                os.unlink(report)
+
+
 if __name__ == "__main__":
-    harness.main([test_picture_centred_on_black, test_preview_fills_its_box_and_ends_with_it])
+    harness.main([test_picture_centred_on_black, test_preview_fills_its_box_and_ends_with_it,
+                  test_preview_ends_when_its_box_owner_is_killed])

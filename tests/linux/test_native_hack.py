@@ -77,6 +77,36 @@ def _pids_running(path):
     return found
 
 
+def test_a_window_wider_than_the_largest_canvas(build):
+    """A foreign window's size is capped as --window's is: the toy draws the
+    first 16384 columns of a window 16896 wide and leaves the rest as it was.
+    (The screen is read as the server holds it: wider than ImageMagick reads.)"""
+    import struct
+    w, h = 16896, 96
+    top = toy_states.ref.row_colors(0, max(h // 32 - 1, 0))[0]
+    path = tempfile.mktemp(suffix=".bin")
+    with native.session(build, w, h) as s:
+        host = native.Host(s, build)
+        try:
+            wid = host.create(w, h)
+            p = native.start(s, build, ["-window-id", str(wid), "--no-auto"])
+
+            def row():
+                host.ask("dump " + path)
+                with open(path, "rb") as f:
+                    f.seek(2 * w * 4)
+                    pixels = struct.unpack("<%dI" % w, f.read(w * 4))
+                os.remove(path)
+                rgb = [(v >> 16 & 255, v >> 8 & 255, v & 255) for v in pixels]
+                return rgb if rgb[16380] == top else None
+            got = native.wait_for(row, 20, "the top band in the window's column 16380")
+            assert p.running()
+            beyond = set(got[16384:])
+            assert beyond == {(128, 128, 128)}, "past column 16384: %r" % sorted(beyond)[:4]
+        finally:
+            host.close()
+
+
 def test_under_the_xscreensaver_daemon(build):
     """Debian's daemon refuses to run hacks as root, so it runs as nobody,
     with a HOME of its own holding a settings file that lists this hack alone,
@@ -201,4 +231,4 @@ def test_bad_input_gets_one_line_and_exit_code(build):
 
 if __name__ == "__main__":
     native.main([test_bad_input_gets_one_line_and_exit_code, test_window_id_follows_the_window,
-                 test_under_the_xscreensaver_daemon])
+                 test_a_window_wider_than_the_largest_canvas, test_under_the_xscreensaver_daemon])

@@ -5,6 +5,7 @@ compared with the 24-bit picture converted by the rules of the window's
 pixels (565 and 555 keep each channel's top bits; 30-bit gives a channel v
 the value 4v + 3, 0 for 0), directly and under the real XScreenSaver daemon."""
 import os
+import re
 import struct
 import sys
 import tempfile
@@ -14,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import native  # noqa: E402
 import harness  # noqa: E402
 import test_native_hack as hack  # noqa: E402
+import toy_states  # noqa: E402
 
 W, H = 320, 240
 
@@ -171,6 +173,103 @@ def test_a_palette_window_is_refused_in_one_line(build):
     assert r.returncode == 2 and len(lines) == 1 and "not true colour" in lines[0], (r.returncode, r.stderr)
 
 
+def channels(value, depth):
+    """A pixel value of the server at this depth as 8-bit red, green, blue."""
+    if depth == 30:
+        return (value >> 22 & 255, value >> 12 & 255, value >> 2 & 255)
+    if depth == 16:
+        return ((value >> 11 & 31) << 3, (value >> 5 & 63) << 2, (value & 31) << 3)
+    if depth == 15:
+        return ((value >> 10 & 31) << 3, (value >> 5 & 31) << 3, (value & 31) << 3)
+    return (value >> 16 & 255, value >> 8 & 255, value & 255)
+
+
+VISUAL = re.compile(r"\b(StaticGray|GrayScale|StaticColor|PseudoColor|TrueColor|DirectColor)\b")
+SCREEN_W, SCREEN_H = 640, 480
+# Each mode and the part of the screen it draws: the window centred, the
+# screen, the host's window at the top left.
+MODES = [
+    (["--window", "%dx%d" % (W, H)], ((SCREEN_W - W) // 2, (SCREEN_H - H) // 2, W, H)),
+    ([], (0, 0, SCREEN_W, SCREEN_H)),
+    (["--root"], (0, 0, SCREEN_W, SCREEN_H)),
+    (["-window-id", "{id}"], (0, 0, W, H)),
+]
+
+
+def draws_or_names(s, host, build, depth, args, box):
+    """None when the mode draws the toy's stripes into its box (at the four
+    corners, within the depth's rounding) or ends naming the screen's depth
+    and visual in one line; else what it did."""
+    x, y, w, h = box
+    stripes = toy_states.ref.row_colors(0, max(h // 32 - 1, 0))
+    corners = [(x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3), (x + w - 3, y + h - 3)]
+    path = tempfile.mktemp(suffix=".bin")
+    log = tempfile.mktemp(suffix=".txt")
+    p = native.start(s, build, args + ["--no-auto"], stderr=log)
+    try:
+        def drawn():
+            if not p.running():
+                return "ended"
+            width, _, pixels = dump(host, path)
+            seen = [channels(pixels[cy * width + cx], depth) for cx, cy in corners]
+            return all(any(max(abs(a - b) for a, b in zip(c, st)) <= 8 for st in stripes) for c in seen) and "drawn"
+        try:
+            what = native.wait_for(drawn, 15, "a picture or an end")
+        except Exception:
+            return "neither drew nor ended"
+        if what == "drawn":
+            return None
+        p.wait(5)
+        with open(log, errors="replace") as f:
+            lines = f.read().strip().splitlines()
+        if len(lines) == 1 and ("depth %d" % depth) in lines[0] and VISUAL.search(lines[0]):
+            return "named"
+        return "ended with %r" % lines
+    finally:
+        p.kill()
+        os.unlink(log)
+
+
+def test_every_mode_draws_or_names_the_screen(build):
+    """On 30-, 16- and 8-bit screens each mode draws, or ends with one line
+    naming the screen's depth and visual: on the 30- and 16-bit ones (which
+    offer true-colour visuals) every mode draws."""
+    failures = []
+    for depth in [d for d in (30, 16, 8) if d != 30 or 30 in depths()]:
+        with harness.Session(build, SCREEN_W, SCREEN_H, depth, wine=False) as s:
+            for args, box in MODES:
+                host = native.Host(s, build)
+                try:
+                    wid = host.create(W, H) if "{id}" in args else 0
+                    argv = [a.format(id=str(wid)) for a in args]
+                    got = draws_or_names(s, host, build, depth, argv, box)
+                    if got and (depth != 8 or got != "named"):
+                        failures.append("depth %d, %s: %s" % (depth, " ".join(argv) or "full screen", got))
+                    print("  depth %d, %s: %s" % (depth, " ".join(argv) or "full screen", got or "drawn"))
+                finally:
+                    host.close()
+    assert not failures, "\n".join(failures)
+
+
+def test_a_30_bit_screen_window_is_opaque(build):
+    """On a 30-bit screen the window takes a 32-bit visual, whose top byte a
+    compositor reads as alpha: every pixel of the window has it at 255."""
+    if 30 not in depths():
+        return
+    path = tempfile.mktemp(suffix=".bin")
+    with harness.Session(build, SCREEN_W, SCREEN_H, 30, wine=False) as s:
+        host = native.Host(s, build)
+        try:
+            p = native.start(s, build, ["--window", "%dx%d" % (W, H), "--no-auto"])
+            wid = int(s.wait_window(native.TITLE))
+            got = settled(host, W, H, "the picture in the window", wid=wid)
+            assert p.running()
+        finally:
+            host.close()
+    alpha = {v >> 24 for v in got}
+    assert alpha == {255}, "alpha bytes %r" % sorted(alpha)[:4]
+
+
 class Daemon:
     """Debian's XScreenSaver daemon as nobody (it refuses to run hacks as
     root) on an X server of its own at the given depth, with a HOME whose
@@ -251,4 +350,5 @@ def test_other_depths_under_the_daemon(build):
 if __name__ == "__main__":
     native.main([test_preview_invocations_draw_into_the_window, test_other_depths_show_the_converted_picture,
                  test_other_depths_under_the_daemon, test_a_32_bit_window_gets_opaque_pixels,
-                 test_a_palette_window_is_refused_in_one_line])
+                 test_a_palette_window_is_refused_in_one_line, test_every_mode_draws_or_names_the_screen,
+                 test_a_30_bit_screen_window_is_opaque])

@@ -17,6 +17,7 @@ import test_reliability_storms as storms  # noqa: E402
 
 FRAME = re.compile(r"^undarel: frame \d+$", re.M)
 ALLOCATION = re.compile(r"^undarel: allocation (\d+) of \d+ bytes", re.M)
+OPTIONAL = re.compile(r"^undarel: allocation (\d+) of \d+ bytes optional", re.M)
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|Aborted")
 
 
@@ -108,6 +109,7 @@ def test_every_allocation_refused_in_turn(s, build):
     _drive(s, trace)
     assert trace.program.wait(5) == 0
     count = len(ALLOCATION.findall(trace.text()))
+    optional = {int(n) for n in OPTIONAL.findall(trace.text())}
     trace.done()
     assert count > 0, "no allocation traced"
     failures = []
@@ -121,12 +123,40 @@ def test_every_allocation_refused_in_turn(s, build):
             run.program.kill()
             continue
         text = run.text()
-        if code != 1 or "undarel: allocation %d of" % n not in text or \
-                "undarel: Process Runtime Error: Out of memory" not in text or SANITIZER.search(text):
+        # One that only serves speed is done without: the run goes on to Esc.
+        fine = (code == 0 and "Out of memory" not in text) if n in optional else \
+            (code == 1 and "undarel: Process Runtime Error: Out of memory" in text)
+        if not fine or "undarel: allocation %d of" % n not in text or SANITIZER.search(text):
             failures.append("allocation %d refused: exit %d, %r" % (n, code, text[-600:]))
         run.done()
         s.wait_no_window(native.TITLE, 2)
-    print("  %d allocations, each refused in turn" % count)
+    print("  %d allocations, each refused in turn (%d done without)" % (count, len(optional)))
+    assert not failures, "\n".join(failures)
+
+
+def test_refused_back_buffer_and_image_at_8k(build):
+    """At 7680 x 4320 the largest allocations, the back buffer (and, drawing
+    into the root window, the X image of the window's size) are counted too:
+    each refused ends the program at once with "Out of memory" and 1."""
+    bytes_8k = 7680 * 4320 * 4
+    failures = []
+    with native.session(build, 7680, 4320) as s:
+        for args in (["--window", "7680x4320"], ["--root"]):
+            trace = Run(s, build, args + ["--auto"], {"UNDAREL_TRACE_ALLOC": "1"})
+            trace.wait_frames(3, timeout=30)
+            trace.program.kill()
+            counted = re.findall(r"^undarel: allocation (\d+) of %d bytes$" % bytes_8k, trace.text(), re.M)
+            trace.done()
+            if len(counted) != (2 if "--root" in args else 1):
+                failures.append("%s: %d allocations of the screen's size" % (" ".join(args), len(counted)))
+            for n in counted:
+                run = Run(s, build, args, {"UNDAREL_FAIL_ALLOC": n})
+                code, _ = native.wait_exit(run.program, 10)
+                text = run.text()
+                lines = [line for line in text.splitlines() if "refused" not in line]
+                if code != 1 or lines != ["undarel: Process Runtime Error: Out of memory"] or SANITIZER.search(text):
+                    failures.append("%s, allocation %s refused: exit %d, %r" % (" ".join(args), n, code, text[-600:]))
+                run.done()
     assert not failures, "\n".join(failures)
 
 
@@ -140,4 +170,4 @@ def shared(test):
 
 if __name__ == "__main__":
     native.main([shared(t) for t in (test_every_allocation_refused_in_turn, test_input_storm)] +
-                [test_lost_display_ends_the_program])
+                [test_lost_display_ends_the_program, test_refused_back_buffer_and_image_at_8k])

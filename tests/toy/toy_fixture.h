@@ -12,6 +12,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/test_canvas.h"
 #include "toy/field.h"
+#include "toy/field_internal.h"
 #include "toy/render_internal.h"
 #include "toy/toy.h"
 
