@@ -28,6 +28,7 @@ const shots = option('--shots', null);
 const engine = option('--browser', 'chromium');
 
 const env = servedPage(pageDir, shots, { engine });  // what the tests of the other files share too
+env.framesDir = framesDir;
 // Tests of both engines, and those of Chromium alone.
 env.test = test;
 env.chromiumTest = engine === 'chromium' ? test : () => {};
