@@ -345,12 +345,9 @@ var undarelPage = (function () {
     document.head.appendChild(l);
   }
   if (/^https?:$/.test(location.protocol)) {
-    link('icon', 'icon-32.png');
     link('manifest', 'manifest.webmanifest');
     link('apple-touch-icon', 'icon-192.png');
     if ('serviceWorker' in navigator) window.addEventListener('load', startWorker);
-  } else {
-    document.head.appendChild(document.getElementById('favicon').content.cloneNode(true));
   }
 
   // The service worker answers from the network first and says when it has

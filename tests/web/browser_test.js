@@ -102,18 +102,18 @@ test('the page opened straight from disk shows the same frames', async () => {
 });
 
 // By default one canvas pixel is a CSS pixel (the browser enlarges the
-// picture); ?pixels=device draws at the display's resolution.
+// picture); ?pixels=device draws at the display's resolution. (The intro of
+// a page smaller than its picture is drawn larger: the sizes hold in play.)
 for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) {
   test(`at device pixel ratio 2 the canvas is ${want.join(' x ')} pixels for a 400 x 300 page${query ? ' with ' + query : ''}`, async () => {
     const page = await openPage(env.browser, env.url + query, { width: 400, height: 300, ratio: 2 });
-    await sleep(300);
+    await sleep(1800);
     const r = await page.evaluate(() => {
       const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
       return [c.width, c.height, box.width, box.height];
     });
     assert.deepStrictEqual(r, [...want, 400, 300]);
     // And the toy draws at that size: its top band reaches the right edge.
-    await sleep(1500);
     const p = await canvasPicture(page);
     assert.deepStrictEqual([...p.rgb.subarray((10 * want[0] + want[0] - 1) * 3, (10 * want[0] + want[0]) * 3)], [0, 155, 255]);
     assertQuiet(page);
@@ -208,7 +208,7 @@ chromiumTest('ten quick taps on the strings leave full screen as it was; the but
 // violation is reported; the same policy without the hashes is reported, so
 // a page that outgrew its policy cannot pass unseen.
 test('under the strict Content-Security-Policy the page runs with no violation reported', async () => {
-  assert.match(env.policy, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/=]+'; style-src 'self' 'sha256-[A-Za-z0-9+/=]+'$/);
+  assert.match(env.policy, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/=]+')+; style-src 'self' 'sha256-[A-Za-z0-9+/=]+'$/);
   const watched = async url => {
     const page = await env.browser.newPage();
     page.logs = [];
