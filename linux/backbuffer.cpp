@@ -36,6 +36,9 @@ static void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, in
     const size_t bytes = SDL_BYTESPERPIXEL(to);
     if (repeat) {
         memcpy(dst + (size_t)left * bytes, dst - pitch + (size_t)left * bytes, (size_t)(right - left) * bytes);
+    } else if (frontEnd.shrink) {
+        ShrinkRow(same ? (uint32_t*)dst : scaledRow, src, left, right, frontEnd.shrink);
+        if (!same) SDL_ConvertPixels(right - left, 1, from, scaledRow + left, (right - left) * 4, to, dst + (size_t)left * bytes, pitch);
     } else if (same) {
         ScaleRow((uint32_t*)dst, src, left, right, scale);
     } else {
@@ -47,10 +50,13 @@ static void ShowRow(uint8_t* dst, int pitch, int repeat, const uint32_t* src, in
 
 void ShowBand(uint8_t* window, int pitch, int y, int height, const uint8_t* pixels, int left, int right, int scale,
               int same, uint32_t from, uint32_t to) {
+    // A reduced intro comes whole (the canvas's rows cover the window's).
     for (int row = y; row < y + height; row++) {
+        const int shown = frontEnd.shrink ? (int)(((int64_t)row * frontEnd.shrink) >> 16) : row / scale;
         const uint32_t* src =
-            (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, row / scale) + frontEnd.offsetX;
-        ShowRow(window + (size_t)row * pitch, pitch, row > y && row % scale, src, left, right, scale, same, from, to);
+            (const uint32_t*)BackBufferRow(pixels, canvas.width, canvas.height, shown) + frontEnd.offsetX;
+        ShowRow(window + (size_t)row * pitch, pitch, !frontEnd.shrink && row > y && row % scale, src, left, right, scale,
+                same, from, to);
     }
 }
 
@@ -85,7 +91,8 @@ void SdlPresent(const uint8_t* pixels, int x, int width, const int32_t* rows, in
 int CreateBackBuffer() {
     ReleaseBackBuffer();
     const int w = shellSettings.screenWidth, h = shellSettings.screenHeight;
-    frontEnd.offsetX = CanvasOffset(w, ScaledSide(frontEnd.width, frontEnd.scale));
+    frontEnd.offsetX = CanvasOffset(w, frontEnd.shrink ? ShrunkSide(frontEnd.width, frontEnd.shrink)
+                                                       : ScaledSide(frontEnd.width, frontEnd.scale));
     void* pixels = nullptr;
     // The canvas's sides are capped (SetScreenSize): the size fits 32 bits.
     const size_t bytes = (size_t)w * (size_t)h * 4;

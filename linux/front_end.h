@@ -19,6 +19,7 @@ struct FrontEnd {
     int height;
     int offsetX;       // canvas column at the window's left edge (see CanvasOffset)
     int scale;         // window pixels per pixel of the toy, each way (linux/scale.h)
+    uint32_t shrink;   // an intro larger than the window: its reduction (IntroShrinkStep); else 0
     volatile sig_atomic_t stopRequested;  // SIGTERM, SIGINT, SIGHUP
 };
 

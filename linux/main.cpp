@@ -53,9 +53,14 @@ static PumpResult Pump() {
     return frontEnd.stopRequested ? PUMP_STOP : r;
 }
 
-// A run at the window's size: the toy's screen is 1 / scale of it.
+// A run at the window's size: the toy's screen is 1 / scale of it; an intro
+// yet to come that would not fit is drawn larger and shown reduced.
 static void RestartAtWindowSize() {
-    ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
+    frontEnd.shrink = toyState.introShown ? 0 : IntroShrinkStep(frontEnd.width, frontEnd.height, frontEnd.scale);
+    if (frontEnd.shrink)
+        ToyRestart(ShrunkSide(frontEnd.width, frontEnd.shrink), ShrunkSide(frontEnd.height, frontEnd.shrink));
+    else
+        ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
 }
 
 // The toy's steps with the window's events pumped between them; a step's
@@ -71,7 +76,8 @@ static void RunToy() {
         if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
         const PumpResult r = Pump();
         if (r == PUMP_STOP) break;
-        if (r == PUMP_RESIZE) RestartAtWindowSize();
+        // The play begins at the window's own scale, before its first frame.
+        if (r == PUMP_RESIZE || (frontEnd.shrink && ToyPlaying())) RestartAtWindowSize();
         else if (wait > 0) PlatformSleep((unsigned)wait < PUMP_SLICE_MS ? (unsigned)wait : PUMP_SLICE_MS);
     }
     ToyStop();

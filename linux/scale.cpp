@@ -64,6 +64,18 @@ void ScaleRow(uint32_t* dst, const uint32_t* src, int left, int right, int scale
     }
 }
 
+uint32_t IntroShrinkStep(int windowWidth, int windowHeight, int scale) {
+    if (windowWidth <= 0 || windowHeight <= 0) return 0;
+    if (ScaledSide(windowWidth, scale) >= INTRO_WIDTH && ScaledSide(windowHeight, scale) >= INTRO_HEIGHT) return 0;
+    const uint32_t across = (uint32_t)(((int64_t)INTRO_WIDTH << 16) + windowWidth - 1) / (uint32_t)windowWidth;
+    const uint32_t down = (uint32_t)(((int64_t)INTRO_HEIGHT << 16) + windowHeight - 1) / (uint32_t)windowHeight;
+    return across > down ? across : down;
+}
+
+void ShrinkRow(uint32_t* dst, const uint32_t* src, int left, int right, uint32_t step) {
+    for (int x = left; x < right; x++) dst[x] = src[((int64_t)x * step) >> 16];
+}
+
 int WindowColumns(int x, int width, int offsetX, int scale, int windowWidth, int* left, int* right) {
     *left = (x - offsetX) * scale;
     *right = *left + width * scale;

@@ -29,6 +29,20 @@ inline int ToyCoordinate(int windowCoordinate, int scale) {
 // 0; window column x shows src[x / scale].
 void ScaleRow(uint32_t* dst, const uint32_t* src, int left, int right, int scale);
 
+// The intro's picture (the logo, the address under it, the line at the
+// bottom) needs this much of the toy's screen. In a smaller window the toy
+// draws the intro on a larger screen of the window's shape, shown reduced:
+// window pixel x shows the canvas pixel (x * step) >> 16, step in 1/65536ths
+// of a canvas pixel per window pixel.
+const int INTRO_WIDTH = 672;
+const int INTRO_HEIGHT = 368;
+// The step for a window of this size at this scale; 0 when the intro fits.
+uint32_t IntroShrinkStep(int windowWidth, int windowHeight, int scale);
+// The toy's screen side for a window side shown reduced by step.
+inline int ShrunkSide(int windowSide, uint32_t step) { return (int)(((int64_t)windowSide * step + 65535) >> 16); }
+// As ScaleRow, each window column x showing src[(x * step) >> 16].
+void ShrinkRow(uint32_t* dst, const uint32_t* src, int left, int right, uint32_t step);
+
 // The window columns left .. right - 1 that show canvas columns x .. x +
 // width - 1, the canvas's column offsetX at the window's left edge, cut to
 // the window; 0 when none of them shows.

@@ -28,6 +28,6 @@ void DrawHelpPanel() {
     FillRoundedRect((float)left, (float)top, (float)right, (float)bottom, PANEL_RADIUS, PANEL_COLOR, BLEND_MUL);
     // Without its font (the allocation failed) the panel shows no text.
     if (!toyState.helpFont) return;
-    toyState.helpFont->SetText(0, 0, TEXT_FLAGS, HELP_TEXT);
+    toyState.helpFont->SetText(0, 0, TEXT_FLAGS, toyOptions.helpText);
     toyState.helpFont->RenderText();
 }

@@ -36,6 +36,7 @@ extern const char HELP_TEXT[];
 struct ToyOptions {
     int32_t autopilot = 0;       // a brush that wanders by itself until the first press
     uint32_t autopilotSeed = 0;  // its path: the same seed, the same frames
+    const char* helpText = HELP_TEXT;  // the help panel's lines (a front end whose keys differ names its own)
 };
 extern ToyOptions toyOptions;
 

@@ -25,8 +25,20 @@ EM_JS(uint32_t, AutopilotSeed, (), {
     return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
 });
 
-// The page's hint after the intro (page.js decides whether to show it).
+// The page's hint after the intro (page.js decides whether to show it), and
+// the page's own scale again after an intro drawn larger (a restart).
 EM_JS(void, PagePlaying, (), { undarelPage.playing(); });
+
+// The help panel as on Windows but for Esc, which ends no page: it closes the
+// page's panel or leaves full screen (page.js).
+static const char PAGE_HELP_TEXT[] =
+    "Conrol Keys:\n\n\nQutes, Enter - change Color\n\nSpace - set On/Off Dots\n"
+    "...............................................................................\n\n"
+    "1, 2, 3, 4 - set Brush Size\n\n7, 8, 9, 0 - set Brush Force\n"
+    "...............................................................................\n\n"
+    "F1 - hide/show Help\n\nEsc - leave Full Screen\n"
+    "...............................................................................\n\n\n"
+    "And... - Mouse Click & Motion";
 
 // The toy's steps follow each other at once within a callback, except that a
 // frame waits for its slot of the step clock (one at most a callback) and the
@@ -47,7 +59,10 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
             runOver = 1;
             return EM_FALSE;
         }
-        if (!frame && ToyPlaying()) PagePlaying();  // the intro has just ended
+        if (!frame && ToyPlaying()) {  // the intro has just ended
+            PagePlaying();
+            if (restartPending) return EM_TRUE;
+        }
         if (frame || wait > 0) return EM_TRUE;
     }
 }
@@ -98,6 +113,7 @@ void RegisterApplication() { RegisterToy(); }
 int main() {
     StartFramework();
     RegisterApplication();
+    toyOptions.helpText = PAGE_HELP_TEXT;
     if (AutopilotAsked()) {
         toyOptions.autopilot = 1;
         toyOptions.autopilotSeed = AutopilotSeed();

@@ -14,9 +14,18 @@ var undarelPage = (function () {
   // have on a 96 DPI desktop, and a frame costs the same on every screen.
   // ?pixels=device draws at the display's own resolution.
   var devicePixels = query.get('pixels') === 'device';
+  // The intro's picture (the logo, the address under it, the information
+  // line at the bottom) needs this much room. On a smaller page the toy draws
+  // the intro on a larger screen of the page's shape and the browser shows it
+  // scaled down to the page; play begins at the page's own scale.
+  var INTRO_WIDTH = 672, INTRO_HEIGHT = 368;
+  var introOver = false, introEnlarged = false;
   function size() {
     var box = canvas.getBoundingClientRect(), ratio = devicePixels ? window.devicePixelRatio || 1 : 1;
-    measured = [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+    var width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
+    var enlarge = introOver ? 1 : Math.max(1, INTRO_WIDTH / width, INTRO_HEIGHT / height);
+    introEnlarged = enlarge > 1;
+    measured = [Math.ceil(width * enlarge), Math.ceil(height * enlarge)];
     return measured;
   }
 
@@ -160,10 +169,25 @@ var undarelPage = (function () {
     });
   }
 
+  // Esc cannot end a page: it closes the panel of the colours and brush when
+  // it is open (the sheet closes itself), else it leaves full screen, as in
+  // every web player.
+  var escapeClosed = false;
+  function escape(down) {
+    if (down) {
+      escapeClosed = !panel.hidden;
+      if (escapeClosed) {
+        if (panel.contains(document.activeElement)) menu.focus();
+        openPanel(false);
+      }
+    } else if (!escapeClosed && fullscreenElement()) {
+      toggleFullscreen();
+    }
+  }
+
   function key(down, e) {
-    // Esc cannot end a page: it leaves full screen, as in every web player.
     if (e.keyCode === 27) {
-      if (!down && fullscreenElement()) toggleFullscreen();
+      escape(down);
       return;
     }
     // Keys typed on the page's buttons are the buttons' (Enter and Space press them).
@@ -209,19 +233,39 @@ var undarelPage = (function () {
   }
   help.addEventListener('click', function (e) {
     if (byTouch(e)) {
-      sheet.hidden = false;
-      document.getElementById('close').focus();
+      openSheet();
     } else {
       press(112);
     }
   });
+  // While the sheet is open the rest of the page is out of reach (Tab stays
+  // in the sheet); closed, it hands the keys back to the toy at once.
+  var behind = [canvas, document.getElementById('bar'), panel];
+  function openSheet() {
+    sheet.hidden = false;
+    behind.forEach(function (e) { e.inert = true; });
+    document.getElementById('close').focus();
+  }
   function closeSheet() {
     sheet.hidden = true;
-    help.focus();
+    behind.forEach(function (e) { e.inert = false; });
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
   }
   document.getElementById('close').addEventListener('click', closeSheet);
   sheet.addEventListener('keydown', function (e) {
-    if (e.keyCode === 27) closeSheet();
+    if (e.keyCode === 27) {
+      closeSheet();
+      escapeClosed = true;  // its release leaves full screen alone
+    }
+    if (e.keyCode === 9) {
+      var inside = sheet.querySelectorAll('button, [href], [tabindex]:not([tabindex="-1"])');
+      var first = inside[0], last = inside[inside.length - 1];
+      if (e.shiftKey ? document.activeElement === first || !sheet.contains(document.activeElement)
+                     : document.activeElement === last) {
+        (e.shiftKey ? last : first).focus();
+        e.preventDefault();
+      }
+    }
     e.stopPropagation();
   });
   sheet.addEventListener('keyup', function (e) { e.stopPropagation(); });
@@ -231,7 +275,6 @@ var undarelPage = (function () {
   full.addEventListener('click', toggleFullscreen);
 
   // The mouse and one finger: only the primary pointer pushes the strings.
-  var lastTap = null;
   function pointer(kind, e) {
     if (!e.isPrimary) return;
     var box = canvas.getBoundingClientRect(), ratio = canvas.width / (box.width || 1);
@@ -250,23 +293,23 @@ var undarelPage = (function () {
   canvas.addEventListener('pointermove', function (e) { pointer(0, e); });
   canvas.addEventListener('pointerup', function (e) {
     pointer(2, e);
-    // A double tap toggles full screen; a pointer-up may ask for it, a pointer-down of a finger may not.
-    if (e.pointerType !== 'touch' || !e.isPrimary) return;
-    var now = e.timeStamp;
-    if (lastTap && now - lastTap.t < 350 && Math.abs(e.clientX - lastTap.x) < 40 && Math.abs(e.clientY - lastTap.y) < 40) {
-      lastTap = null;
-      toggleFullscreen();
-    } else {
-      lastTap = { t: now, x: e.clientX, y: e.clientY };
-    }
   });
   canvas.addEventListener('pointercancel', function (e) { pointer(2, e); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // Quick taps are play: a double click or tap on the strings means nothing.
+  canvas.addEventListener('dblclick', function (e) { e.preventDefault(); });
 
   // ---- the hint after the intro: once, until the first press or a few seconds
 
   var hint = document.getElementById('hint'), hintTimer = 0, hinted = query.has('auto');
+  // The intro has just ended: a scaled-down intro gives way to the page's own
+  // scale (the toy starts again before its first frame).
   function playing() {
+    introOver = true;
+    if (introEnlarged) {
+      size();
+      call(Module._WebResized);
+    }
     if (hinted) return;
     hinted = true;
     hint.classList.add('shown');
@@ -295,17 +338,44 @@ var undarelPage = (function () {
 
   // Served over http(s) the page is an app that installs and works offline;
   // opened from disk it is one file and asks for nothing beside it.
+  function link(rel, href) {
+    var l = document.createElement('link');
+    l.rel = rel;
+    l.href = href;
+    document.head.appendChild(l);
+  }
   if (/^https?:$/.test(location.protocol)) {
-    var manifest = document.createElement('link');
-    manifest.rel = 'manifest';
-    manifest.href = 'manifest.webmanifest';
-    document.head.appendChild(manifest);
-    var touchIcon = document.createElement('link');
-    touchIcon.rel = 'apple-touch-icon';
-    touchIcon.href = 'icon-192.png';
-    document.head.appendChild(touchIcon);
-    if ('serviceWorker' in navigator)
-      window.addEventListener('load', function () { navigator.serviceWorker.register('sw.js').catch(function () {}); });
+    link('manifest', 'manifest.webmanifest');
+    link('apple-touch-icon', 'icon-192.png');
+    if ('serviceWorker' in navigator) window.addEventListener('load', startWorker);
+  }
+
+  // The service worker answers from the network first and says when it has
+  // fetched a page other than the one it kept, or when a new worker takes
+  // over: a page open then (an installed app above all, which has no reload
+  // button) says so in one line.
+  function updated() {
+    document.getElementById('update').hidden = false;
+  }
+  document.getElementById('update-reload').addEventListener('click', function () { location.reload(); });
+  function startWorker() {
+    var workers = navigator.serviceWorker, hadController = !!workers.controller;
+    workers.addEventListener('message', function (e) {
+      if (e.data === 'updated') updated();
+    });
+    workers.startMessages();
+    workers.addEventListener('controllerchange', function () {
+      if (hadController) updated();
+      hadController = true;
+    });
+    workers.register('sw.js', { updateViaCache: 'none' }).then(function (registration) {
+      // An app left open looks for a new version whenever it is shown again.
+      document.addEventListener('visibilitychange', function () {
+        if (document.hidden) return;
+        registration.update().catch(function () {});
+        if (workers.controller) workers.controller.postMessage('check');
+      });
+    }).catch(function () {});
   }
 
   Module.onRuntimeInitialized = function () { ready = true; };

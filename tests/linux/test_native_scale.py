@@ -152,6 +152,8 @@ def test_the_brush_pushes_where_the_pointer_is(build):
         p = native.start(s, build, ["--scale", "2"])
         wid = s.wait_window(native.TITLE)
         view = ShrunkView(s, 2)
+        # 640 x 480 is smaller than the intro's picture: the intro shows reduced, not in blocks.
+        native.wait_for(lambda: s.screenshot().pixel(5, 5) != (0, 0, 0), 5, "the end of the intro")
         flat = toy_states.settle(view, lambda im: toy_states.looks_like_scheme(im, 0, True), "the waves")
         s.focus(wid)
         s.mouse_move(900, 500)
@@ -179,8 +181,11 @@ def test_the_hack_window_in_blocks_too(build):
                     host.ask("resize %d %d" % (w, h))
 
                 def field():
-                    small = shrink(native.crop(s.screenshot(), 0, 0, w, h), 3)
-                    return toy_states.looks_like_scheme(small, 0, True)
+                    # The intro, smaller than its picture here, shows reduced, not in blocks.
+                    img = native.crop(s.screenshot(), 0, 0, w, h)
+                    if img.pixel(5, 5) == (0, 0, 0):
+                        return False
+                    return toy_states.looks_like_scheme(shrink(img, 3), 0, True)
 
                 native.wait_for(field, 10, "the field in blocks of 3 at %dx%d" % (w, h))
             s.screenshot(os.path.join(native.shots_dir(build), "linux-hack-scale3.png"))

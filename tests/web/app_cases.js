@@ -1,13 +1,15 @@
 // The page as a web app and its errors: when WebAssembly is missing, lacks
 // SIMD, fails to start or faults in a frame, the error box says so in words
 // and nothing is left uncaught; served over http the page installs (Chromium's
-// own installability check), works offline after the first visit, and the
-// server compresses it; Lighthouse's mobile audit scores it. Registered by
-// browser_test.js.
+// own installability check), works offline after the first visit, keeps
+// exactly its own files, tells of a new version, and the server compresses
+// it; Lighthouse's mobile audit scores it. Registered by browser_test.js.
 'use strict';
 const assert = require('node:assert');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { test } = require('node:test');
@@ -19,6 +21,7 @@ const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 module.exports = env => {
   const quiet = page => assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
+  const shot = (page, name) => env.shots && page.screenshot({ path: path.join(env.shots, name + '.png') });
 
   // Each case breaks the browser before the page's script runs (or, for the
   // fault, once the toy runs) and names the sentence the box must show, and
@@ -59,7 +62,7 @@ module.exports = env => {
     });
   }
 
-  test('served over http the page is an installable app that works offline after the first visit', async () => {
+  env.chromiumTest('served over http the page is an installable app that works offline after the first visit', async () => {
     const server = await serve(env.pageDir);
     const page = await openPage(env.browser, server.url + 'index.html', { width: 412, height: 823, ratio: 2, touch: true });
     const manifest = await page.evaluate(async () => {
@@ -92,7 +95,128 @@ module.exports = env => {
     await page.close();
   });
 
-  test('the server compresses the page (brotli, else gzip) and sends the rest as it is', async () => {
+  // A copy of the page's files in a folder of the test's own, to change them.
+  function pageCopy() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'undarel-page-'));
+    for (const f of fs.readdirSync(env.pageDir)) if (fs.statSync(path.join(env.pageDir, f)).isFile())
+      fs.copyFileSync(path.join(env.pageDir, f), path.join(dir, f));
+    return dir;
+  }
+  const retitle = (dir, title) => {
+    const file = path.join(dir, 'index.html');
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(/<title>[^<]*<\/title>/, `<title>${title}</title>`));
+  };
+  const controlled = page => page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 5000 });
+  const noticeShown = page => page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 5000 });
+
+  // Python's static server sends Last-Modified and no Cache-Control: for a
+  // file 10 days old the browser's HTTP cache would answer for a day by
+  // itself. A change on the server reaches the next visit, and a page open
+  // meanwhile says so in one line whose button loads the new page; an app
+  // left open (no other visit) finds it when it is shown again.
+  env.chromiumTest('a new page on an ordinary static server reaches the next visit, and a page open says so', async () => {
+    const dir = pageCopy();
+    execFileSync('touch', ['-d', '10 days ago', ...fs.readdirSync(dir).map(f => path.join(dir, f))]);
+    const python = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      const port = await new Promise((resolve, reject) => {
+        python.stdout.on('data', d => { const m = /port (\d+)/.exec(String(d)); if (m) resolve(m[1]); });
+        python.on('exit', () => reject(new Error('python3 -m http.server ended')));
+      });
+      const url = `http://127.0.0.1:${port}/index.html`;
+      const open = await openPage(env.browser, url, { width: 390, height: 844, touch: true, window: true });
+      await controlled(open);
+      await open.reload({ waitUntil: 'load' });
+      assert.strictEqual(await open.$eval('#update', u => u.hidden), true, 'a notice with nothing new');
+      retitle(dir, 'Undarel 2');
+      const visit = await openPage(env.browser, url + '?auto&seed=3', { width: 390, height: 844, touch: true, window: true });
+      assert.strictEqual(await visit.title(), 'Undarel 2', 'the next visit showed the old page');
+      assert.strictEqual(await visit.$eval('#update', u => u.hidden), true, 'the new page calls itself old');
+      await noticeShown(open);
+      const notice = await open.$eval('#update', u => ({ lines: u.querySelector('span').getClientRects().length,
+                                                          box: u.getBoundingClientRect().toJSON(), text: u.innerText }));
+      assert.strictEqual(notice.lines, 1, 'the notice takes more than one line');
+      assert.ok(notice.box.left >= 0 && notice.box.right <= 390 && notice.box.bottom <= 844, JSON.stringify(notice.box));
+      assert.match(notice.text, /new version/);
+      await shot(open, 'update-notice');
+      await Promise.all([open.waitForNavigation(), (await open.$('#update-reload')).tap()]);
+      assert.strictEqual(await open.title(), 'Undarel 2');
+      // Shown again after a while, with no visit between.
+      retitle(dir, 'Undarel 3');
+      await open.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await noticeShown(open);
+      await Promise.all([open.waitForNavigation(), open.click('#update-reload')]);
+      assert.strictEqual(await open.title(), 'Undarel 3');
+      quiet(open);
+      quiet(visit);
+      await open.close();
+      await visit.close();
+    } finally {
+      python.kill();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  // The cache holds the page under one key and each app file under its own:
+  // a file opened by itself, or with a query, never stands in for the page,
+  // online or offline, and no request adds a key. A new version's worker
+  // drops the old cache and the page open says a new version is here.
+  env.chromiumTest('the service worker keeps exactly the page and its files, and drops the old cache for a new one', async () => {
+    const dir = pageCopy();
+    const server = await serve(dir);
+    try {
+      const page = await openPage(env.browser, server.url + 'index.html', { width: 640, height: 480 });
+      await controlled(page);
+      await page.goto(server.url + 'icon-192.png');
+      await page.goto(server.url + 'manifest.webmanifest?x=1');
+      for (const q of ['?auto', '', 'index.html?seed=2']) {
+        const r = await page.goto(server.url + q, { waitUntil: 'load' });
+        assert.match(r.headers()['content-type'], /^text\/html/, `/${q} came as ${r.headers()['content-type']}`);
+        assert.ok(await page.$('#undarel'), `/${q} has no canvas`);
+      }
+      const kept = () => page.evaluate(async () => {
+        const names = await caches.keys(), out = {};
+        for (const n of names) out[n] = (await (await caches.open(n)).keys()).map(r => new URL(r.url).pathname + new URL(r.url).search).sort();
+        return out;
+      });
+      const files = ['/', '/icon-192.png', '/icon-32.png', '/icon-512.png', '/icon-maskable-512.png', '/manifest.webmanifest'];
+      const before = await kept();
+      assert.deepStrictEqual(Object.values(before), [files]);
+      await page.evaluate(async () => {
+        for (let i = 0; i < 200; i++) {
+          const url = ['icon-192.png?n=', 'manifest.webmanifest?n=', 'index.html?n=', 'sw.js?n='][i % 4] + i;
+          await fetch(url).then(r => r.arrayBuffer(), () => null);
+        }
+      });
+      assert.deepStrictEqual(await kept(), before, 'the cache after 200 requests');
+      // A new version on the server: its worker takes over, the old cache goes.
+      const sw = path.join(dir, 'sw.js'), name = Object.keys(before)[0];
+      fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(name, name + '-next'));
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
+      await noticeShown(page);
+      await page.waitForFunction(async n => (await caches.keys()).join() === n, { timeout: 5000 }, name + '-next');
+      assert.deepStrictEqual(Object.values(await kept()), [files]);
+      // Offline: the page under any query, from the copy.
+      await server.close();
+      for (const q of ['?auto&seed=4', 'index.html']) {
+        await page.goto(server.url + q, { waitUntil: 'load' });
+        await sleep(1800);
+        const p = await canvasPicture(page);
+        assert.deepStrictEqual([p.width, ...p.rgb.subarray((10 * 640 + 639) * 3, (10 * 640 + 640) * 3)], [640, 0, 155, 255], `offline /${q}`);
+      }
+      quiet(page);
+      await page.close();
+    } finally {
+      await server.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  env.chromiumTest('the server compresses the page (brotli, else gzip) and sends the rest as it is', async () => {
     const server = await serve(env.pageDir);
     const get = (file, encoding) => new Promise((resolve, reject) => {
       http.get(server.url + file, { headers: encoding ? { 'Accept-Encoding': encoding } : {} }, res => {
@@ -117,7 +241,7 @@ module.exports = env => {
   // Accessibility, best practices and SEO are rules the page meets or not;
   // the performance score depends on the machine's load, so a score under its
   // floor is measured once more.
-  test('Lighthouse, mobile: accessibility, best practices and SEO 100, performance 95 or more', async () => {
+  env.chromiumTest('Lighthouse, mobile: accessibility, best practices and SEO 100, performance 95 or more', async () => {
     const server = await serve(env.pageDir);
     const port = Number(new URL(env.browser.wsEndpoint()).port);
     try {

@@ -1,18 +1,36 @@
-// Debian's chromium, headless, driven through puppeteer-core; the page served
-// from the loopback address; the canvas read back as RGB.
+// Debian's chromium (or Debian's Firefox ESR, over WebDriver BiDi), headless,
+// driven through puppeteer-core; the page served from the loopback address,
+// under a strict Content-Security-Policy when asked; the canvas read back as RGB.
 'use strict';
+const { execFileSync } = require('child_process');
 const fs = require('fs');
+const path = require('path');
 const { before, after } = require('node:test');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
 
 const CHROMIUM = '/usr/bin/chromium';
+const FIREFOX = '/usr/bin/firefox-esr';
 
-async function launch() {
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic', '--mute-audio'];
-  if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null });
+// engine: 'chromium' or 'firefox'; the browser returned says which (browser.engine).
+async function launch({ engine = 'chromium' } = {}) {
+  let browser;
+  if (engine === 'firefox') {
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true, defaultViewport: null });
+  } else {
+    const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+                  '--no-first-run', '--disable-quic', '--mute-audio'];
+    if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null });
+  }
+  browser.engine = engine;
+  return browser;
+}
+
+// The strict policy for the built page, as web/csp.py prints it for a server.
+function strictPolicy(pageDir) {
+  return execFileSync('python3', [path.join(__dirname, '../../web/csp.py'), path.join(pageDir, 'index.html')],
+                      { encoding: 'utf8' }).trim();
 }
 
 // A page at a fixed size and device pixel ratio, with everything it logs kept:
@@ -29,7 +47,9 @@ async function openPage(browser, url, { width = 1024, height = 768, ratio = 1, t
   page.on('pageerror', e => page.logs.push('uncaught: ' + e.message));
   page.on('requestfailed', r => page.logs.push('request failed: ' + r.url()));
   page.on('response', r => { if (r.status() >= 400) page.logs.push('HTTP ' + r.status() + ': ' + r.url()); });
-  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: touch, hasTouch: touch });
+  // Firefox takes no touch screen emulation; its tests use none.
+  await page.setViewport(browser.engine === 'firefox' ? { width, height, deviceScaleFactor: ratio }
+                                                      : { width, height, deviceScaleFactor: ratio, isMobile: touch, hasTouch: touch });
   await page.evaluateOnNewDocument(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     window.presentedFrames = 0;
@@ -106,20 +126,25 @@ function redRise(picture, flat, box) {
 
 // A test file's page and browser: the page served and the browser started
 // before its tests, both ended after them. The record returned gets the
-// browser and the page's url once they are up.
-function servedPage(pageDir, shots) {
-  const env = { pageDir, shots, server: null, browser: null, url: null };
+// browser and the page's url once they are up; env.strictUrl is the page from
+// a second server that sends it under the strict policy.
+function servedPage(pageDir, shots, { engine = 'chromium' } = {}) {
+  const env = { pageDir, shots, engine, server: null, strictServer: null, browser: null, url: null, strictUrl: null };
   before(async () => {
     if (shots) fs.mkdirSync(shots, { recursive: true });
     env.server = await serve(pageDir);
     env.url = env.server.url + 'index.html';
-    env.browser = await launch();
+    env.policy = strictPolicy(pageDir);
+    env.strictServer = await serve(pageDir, 0, { 'Content-Security-Policy': env.policy });
+    env.strictUrl = env.strictServer.url + 'index.html';
+    env.browser = await launch({ engine });
   });
   after(async () => {
     if (env.browser) await env.browser.close();
     if (env.server) await env.server.close();
+    if (env.strictServer) await env.strictServer.close();
   });
   return env;
 }
 
-module.exports = { launch, openPage, canvasPicture, differences, waitForPicture, redRise, servedPage };
+module.exports = { launch, strictPolicy, openPage, canvasPicture, differences, waitForPicture, redRise, servedPage };

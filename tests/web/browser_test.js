@@ -4,9 +4,11 @@
 // keys, the mouse, a finger and the buttons act as they should; an input storm
 // leaves nothing on the console; a soak keeps the memory and the rate. The
 // phone's controls, hint and help sheet (touch_cases.js), the page as a web app
-// and its errors (app_cases.js) are registered here too.
+// and its errors (app_cases.js) are registered here too. With --browser
+// firefox the pixel, key and error tests run in Firefox ESR instead (the
+// rest needs Chromium's touch emulation, DevTools or Lighthouse).
 //
-//   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR]
+//   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR] [--browser firefox]
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
@@ -23,11 +25,18 @@ const option = (name, fallback) => {
 const pageDir = args[0], framesDir = args[1];
 const soakFrames = Number(option('--soak', 450));
 const shots = option('--shots', null);
+const engine = option('--browser', 'chromium');
 
-const env = servedPage(pageDir, shots);  // what the tests of the other files share too
+const env = servedPage(pageDir, shots, { engine });  // what the tests of the other files share too
+env.framesDir = framesDir;
+// Tests of both engines, and those of Chromium alone.
+env.test = test;
+env.chromiumTest = engine === 'chromium' ? test : () => {};
+const chromiumTest = env.chromiumTest;
 const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
+const [TOP_AZURE, TOP_ORANGE, TOP_LIME] = [[0, 155, 255], [255, 155, 0], [180, 200, 0]];  // the schemes' top bands
 
 
 function assertQuiet(page) {
@@ -38,13 +47,37 @@ function assertQuiet(page) {
 const XDOTOOL_KEYS = { Return: 'Enter', space: ' ', apostrophe: "'", F1: 'F1' };
 const sequence = size => JSON.parse(fs.readFileSync(path.join(framesDir, size, 'sequence.json')));
 
+// The page's help panel names what Esc does in the page (it ends no page):
+// its picture is the Windows program's but for that one line, the 16th of the
+// 20 lines (10 rows apart, 7 high) centred on the panel: its rows begin 51
+// below the middle. Those rows, a little wider, are blanked on both sides (in
+// the flat field they hold the same band colours on both).
+function withoutEscLine(p) {
+  const rgb = Buffer.from(p.rgb), top = (p.height >> 1) + 48;
+  rgb.fill(0, top * p.width * 3, (top + 12) * p.width * 3);
+  return { width: p.width, height: p.height, rgb };
+}
+
 async function replay(size, press) {
   const [width, height] = size.split('x').map(Number);
   const page = await openPage(env.browser, env.url, { width, height });
   for (const { key, frame } of sequence(size)) {
     if (key) await press(page, XDOTOOL_KEYS[key]);
     // The intro shows for a second only: read it at once.
-    const got = await waitForPicture(page, reference(size, frame), `${size} ${frame}`, frame.endsWith('intro') ? 2500 : 5000);
+    const timeout = frame.endsWith('intro') ? 2500 : 5000, want = reference(size, frame);
+    let got;
+    if (!frame.includes('help')) {
+      got = await waitForPicture(page, want, `${size} ${frame}`, timeout);
+    } else {
+      const masked = withoutEscLine(want);
+      for (const end = Date.now() + timeout; ; await sleep(40)) {
+        got = await canvasPicture(page);
+        const d = differences(withoutEscLine(got), masked);
+        if (d.count === 0) break;
+        if (Date.now() > end) throw new Error(`${size} ${frame} beside the Esc line: ${d.count} pixels differ, first ${d.first.join('; ')}`);
+      }
+      assert.ok(differences(got, want).count > 0, `${size} ${frame}: the page's help says "Esc - Exit"`);
+    }
     save(got, `${size}-${frame}`);
   }
   assertQuiet(page);
@@ -69,18 +102,18 @@ test('the page opened straight from disk shows the same frames', async () => {
 });
 
 // By default one canvas pixel is a CSS pixel (the browser enlarges the
-// picture); ?pixels=device draws at the display's resolution.
+// picture); ?pixels=device draws at the display's resolution. (The intro of
+// a page smaller than its picture is drawn larger: the sizes hold in play.)
 for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) {
   test(`at device pixel ratio 2 the canvas is ${want.join(' x ')} pixels for a 400 x 300 page${query ? ' with ' + query : ''}`, async () => {
     const page = await openPage(env.browser, env.url + query, { width: 400, height: 300, ratio: 2 });
-    await sleep(300);
+    await sleep(1800);
     const r = await page.evaluate(() => {
       const c = document.getElementById('undarel'), box = c.getBoundingClientRect();
       return [c.width, c.height, box.width, box.height];
     });
     assert.deepStrictEqual(r, [...want, 400, 300]);
     // And the toy draws at that size: its top band reaches the right edge.
-    await sleep(1500);
     const p = await canvasPicture(page);
     assert.deepStrictEqual([...p.rgb.subarray((10 * want[0] + want[0] - 1) * 3, (10 * want[0] + want[0]) * 3)], [0, 155, 255]);
     assertQuiet(page);
@@ -90,7 +123,7 @@ for (const [query, want] of [['', [400, 300]], ['?pixels=device', [800, 600]]]) 
 
 // A hidden page draws nothing; shown again, it goes on. (The autopilot keeps
 // the field moving: a field at rest is not presented again.)
-test('the page is idle while hidden', async () => {
+chromiumTest('the page is idle while hidden', async () => {
   const page = await openPage(env.browser, env.url + '?auto&seed=3', { width: 640, height: 480 });
   await sleep(1500);
   const setHidden = hidden => page.evaluate(h => {
@@ -134,36 +167,80 @@ test('a page too large for a back buffer shows the run-time error, and recovers 
   await page.close();
 });
 
-test('full screen by a double tap and by the button; Esc leaves it', async () => {
-  const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
-  await sleep(300);
+// Tapping fast is how the toy is played: ten quick taps on the strings (real
+// touch events) leave full screen as it was, off and on; only the button
+// and Esc change it.
+chromiumTest('ten quick taps on the strings leave full screen as it was; the button and Esc change it', async () => {
+  const page = await openPage(env.browser, env.url, { width: 640, height: 480, touch: true });
+  await sleep(1500);
   const full = () => page.evaluate(() => !!document.fullscreenElement);
   const cdp = await page.createCDPSession();
-  const tap = async (x, y) => {
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const taps = async () => {
+    for (let i = 0; i < 10; i++) {
+      const x = 300 + 3 * (i % 3), y = 200 + 2 * (i % 2);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      await sleep(30);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(120);
+    }
+    await sleep(500);
   };
-  await tap(300, 200);
-  await sleep(600);
-  await tap(300, 200);
-  assert.strictEqual(await full(), false, 'two taps 0.6 s apart are no double tap');
-  await sleep(600);
-  await tap(300, 200);
-  await sleep(80);
-  await tap(304, 203);
+  await taps();
+  assert.strictEqual(await full(), false, 'the taps turned full screen on');
+  await page.click('#full');
   await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 2000 });
+  await taps();
+  assert.strictEqual(await full(), true, 'the taps left full screen');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
   await page.click('#full');
   await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 2000 });
   await page.click('#full');
   await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
+  // The canvas asks the browser for none of its own gestures.
+  assert.strictEqual(await page.$eval('#undarel', c => getComputedStyle(c).touchAction), 'none');
   assertQuiet(page);
   await page.close();
 });
 
+// Under the policy web/csp.py prints (the hashes of the inline script and
+// style, nothing else inline, WebAssembly from bytes) the page runs and no
+// violation is reported; the same policy without the hashes is reported, so
+// a page that outgrew its policy cannot pass unseen.
+test('under the strict Content-Security-Policy the page runs with no violation reported', async () => {
+  assert.match(env.policy, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/=]+')+; style-src 'self' 'sha256-[A-Za-z0-9+/=]+'$/);
+  const watched = async url => {
+    const page = await env.browser.newPage();
+    page.logs = [];
+    page.on('console', m => page.logs.push('console.' + m.type() + ': ' + m.text()));
+    page.on('pageerror', e => page.logs.push('uncaught: ' + e.message));
+    await page.setViewport({ width: 640, height: 480 });
+    await page.evaluateOnNewDocument(() => {
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation', e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI));
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await sleep(2000);
+    return page;
+  };
+  const page = await watched(env.strictUrl + '?auto&seed=2');
+  const p = await canvasPicture(page);
+  assert.deepStrictEqual([...p.rgb.subarray((10 * 640 + 639) * 3, (10 * 640 + 640) * 3)], TOP_AZURE, 'the waves are not up');
+  assert.deepStrictEqual(await page.evaluate(() => window.violations), []);
+  assertQuiet(page);
+  await page.close();
+  const { serve } = require('./serve');
+  const loose = await serve(pageDir, 0, { 'Content-Security-Policy': env.policy.replace(/ 'sha256-[^']+'/g, '') });
+  const blocked = await watched(loose.url + 'index.html');
+  const seen = await blocked.evaluate(() => window.violations);
+  assert.ok(seen.some(v => v.startsWith('script-src')) && seen.some(v => v.startsWith('style-src')),
+            `without the hashes: ${JSON.stringify(seen)}`);
+  await blocked.close();
+  await loose.close();
+});
+
 // Untouched, the field stays still; with ?auto the autopilot brush moves it.
-test('?auto turns the autopilot brush on; it is off by default', async () => {
+chromiumTest('?auto turns the autopilot brush on; it is off by default', async () => {
   for (const [query, moving] of [['', false], ['?auto&seed=7', true]]) {
     const page = await openPage(env.browser, env.url + query, { width: 640, height: 480 });
     await sleep(2500);
@@ -189,7 +266,7 @@ test('keys act on release', async () => {
   await page.close();
 });
 
-for (const kind of ['mouse', 'touch']) {
+for (const kind of engine === 'firefox' ? ['mouse'] : ['mouse', 'touch']) {
   test(`a ${kind} drag pushes the strings near the pointer`, async () => {
     const page = await openPage(env.browser, env.url, { width: 1024, height: 768 });
     const flat = await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
@@ -216,7 +293,7 @@ for (const kind of ['mouse', 'touch']) {
   });
 }
 
-test('an input storm leaves nothing on the console and the toy running', async () => {
+chromiumTest('an input storm leaves nothing on the console and the toy running', async () => {
   const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
   await sleep(1300);
   const cdp = await page.createCDPSession();
@@ -257,7 +334,7 @@ test('an input storm leaves nothing on the console and the toy running', async (
   await page.close();
 });
 
-test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, async () => {
+chromiumTest(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, async () => {
   const page = await openPage(env.browser, env.url, { width: 1024, height: 768 });
   await sleep(1300);
   await page.mouse.move(512, 384);
@@ -283,5 +360,5 @@ test(`a soak of ${soakFrames} frames: the memory stays, the rate holds at 30`, a
   await page.close();
 });
 
-require('./touch_cases')(env);
+if (engine === 'chromium') require('./touch_cases')(env);
 require('./app_cases')(env);

@@ -13,7 +13,8 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.txt': 'text/plain; charset=utf-8' };
 const COMPRESSIBLE = new Set(['.html', '.js', '.wasm', '.webmanifest', '.json', '.txt']);
 
-function serve(root, port = 0) {
+// headers: more to send with every file (a Content-Security-Policy).
+function serve(root, port = 0, headers = {}) {
   root = path.resolve(root);
   const kept = new Map();  // file and encoding -> { mtime, body }
 
@@ -48,18 +49,18 @@ function serve(root, port = 0) {
           return;
         }
         const ext = path.extname(file);
-        const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+        const sent = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', ...headers };
         if (COMPRESSIBLE.has(ext)) {
-          headers.Vary = 'Accept-Encoding';
+          sent.Vary = 'Accept-Encoding';
           const accepted = String(req.headers['accept-encoding'] || '');
           const encoding = /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
           if (encoding) {
             data = compressed(file, stat, data, encoding);
-            headers['Content-Encoding'] = encoding;
+            sent['Content-Encoding'] = encoding;
           }
         }
-        headers['Content-Length'] = data.length;
-        res.writeHead(200, headers);
+        sent['Content-Length'] = data.length;
+        res.writeHead(200, sent);
         res.end(req.method === 'HEAD' ? undefined : data);
       });
     });

@@ -8,13 +8,37 @@ const assert = require('node:assert');
 const path = require('path');
 const { test } = require('node:test');
 const { openPage, canvasPicture, differences, waitForPicture } = require('./browser');
+const { readPng } = require('./png');
 
 const PHONE = { width: 390, height: 844, ratio: 3, touch: true, window: true };
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
+// The box [left, top, right, bottom] of the pixels not black in rows top ..
+// bottom, or null.
+function litBox(p, top, bottom) {
+  let box = null;
+  for (let y = Math.max(0, Math.floor(top)); y < Math.min(p.height, Math.ceil(bottom)); y++)
+    for (let x = 0; x < p.width; x++) {
+      const i = (y * p.width + x) * 3;
+      if (p.rgb[i] || p.rgb[i + 1] || p.rgb[i + 2])
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x + 1), Math.max(box[3], y + 1)] : [x, y, x + 1, y + 1];
+    }
+  return box;
+}
+
+// The block at box a of picture p equals the block at box b of picture q.
+function sameBlock(p, a, q, b) {
+  for (let y = 0; y < a[3] - a[1]; y++) {
+    const i = ((a[1] + y) * p.width + a[0]) * 3, j = ((b[1] + y) * q.width + b[0]) * 3, n = (a[2] - a[0]) * 3;
+    if (!p.rgb.subarray(i, i + n).equals(q.rgb.subarray(j, j + n))) return false;
+  }
+  return true;
+}
+
 module.exports = env => {
   const quiet = page => assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
   const shot = (page, name) => env.shots && page.screenshot({ path: path.join(env.shots, name + '.png') });
+  const reference = (size, name) => readPng(path.join(env.framesDir, size, name + '.png'));
 
   // Taps a control of the panel, opening the panel first when it is closed.
   async function tapControl(page, selector) {
@@ -36,9 +60,9 @@ module.exports = env => {
 
   test('phone: colours, dots and the help by a tap do what their keys do', async () => {
     const tapped = await openPage(env.browser, env.url, PHONE), typed = await openPage(env.browser, env.url, PHONE);
-    // The canvas is the page's CSS size: one canvas pixel per CSS pixel.
-    assert.deepStrictEqual(await tapped.$eval('#undarel', c => [c.width, c.height]), [390, 844]);
     await sleep(1400);
+    // In play the canvas is the page's CSS size: one canvas pixel per CSS pixel.
+    assert.deepStrictEqual(await tapped.$eval('#undarel', c => [c.width, c.height]), [390, 844]);
     let before = await settled(typed);
     await waitForPicture(tapped, before, 'the flat field');
     const cases = [['[data-key="13"]', 'Enter', 'next colours'], ['[data-key="13"]', 'Enter', 'next colours again'],
@@ -185,5 +209,151 @@ module.exports = env => {
     assert.strictEqual(await page.$eval('#sheet', s => s.hidden), true);
     quiet(page);
     await page.close();
+  });
+
+  // On a phone narrower than the intro's picture the page shows the intro
+  // the core draws on a larger screen of the phone's shape, scaled down: the
+  // whole logo on the screen (the screenshots show it), its pixels those of
+  // the Windows program's intro; play begins at one canvas pixel per CSS pixel.
+  for (const [width, height, ratio] of [[360, 740, 3], [390, 844, 3], [412, 915, 2.625]]) {
+    test(`phone ${width} x ${height}: the whole logo on the screen, then play at the page's own scale`, async () => {
+      const page = await openPage(env.browser, env.url, { width, height, ratio, touch: true });
+      const intro = await canvasPicture(page);
+      await shot(page, `phone-intro-${width}x${height}`);
+      const box = await page.$eval('#undarel', c => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+      assert.deepStrictEqual(box, [0, 0, width, height], 'the canvas is not the screen');
+      const scale = intro.width / width;
+      assert.ok(scale > 1 && Math.abs(intro.height / height - scale) < 0.01, `intro drawn at ${intro.width} x ${intro.height}`);
+      // The logo: the non-black pixels of the middle band, all inside the picture with a margin.
+      const logo = litBox(intro, intro.height / 2 - 107, intro.height / 2 + 107);
+      assert.ok(logo && logo[0] >= 4 && logo[2] <= intro.width - 5, `the logo spans columns ${logo} of ${intro.width}`);
+      const want = reference('1024x768', '00-intro'), wanted = litBox(want, 384 - 107, 384 + 107);
+      assert.deepStrictEqual([logo[2] - logo[0], logo[3] - logo[1]], [wanted[2] - wanted[0], wanted[3] - wanted[1]]);
+      assert.ok(sameBlock(intro, logo, want, wanted), 'the logo is not the one the core draws');
+      await page.waitForFunction(w => document.getElementById('undarel').width === w, { timeout: 3000 }, width);
+      await sleep(300);
+      const play = await canvasPicture(page);
+      assert.deepStrictEqual([play.width, play.height, ...play.rgb.subarray((10 * width + width - 1) * 3, (10 * width + width) * 3)],
+                             [width, height, 0, 155, 255]);
+      quiet(page);
+      await page.close();
+    });
+  }
+
+  // Down to 120 x 120 CSS pixels every control is on the screen, at least
+  // 24 pixels square, and the one under its own middle (none covers another).
+  for (const [width, height] of [[120, 120], [160, 560], [560, 160], [290, 338]]) {
+    test(`${width} x ${height}: every control on the screen and reachable`, async () => {
+      const page = await openPage(env.browser, env.url, { width, height, ratio: 2, touch: true });
+      await sleep(1500);
+      await (await page.$('#menu')).tap();
+      const controls = () => page.$$eval('#bar button, #panel button, #sheet:not([hidden]) button', (bs, [w, h]) => bs.map(b => {
+        const r = b.getBoundingClientRect(), at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        return { name: b.getAttribute('aria-label'), inside: r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h,
+                 size: Math.min(r.width, r.height), reached: !!at && b.contains(at) };
+      }), [width, height]);
+      const all = await controls();
+      assert.strictEqual(all.length, 14);
+      for (const c of all) assert.ok(c.inside && c.size >= 24 && c.reached, `${c.name}: ${JSON.stringify(c)}`);
+      await shot(page, `controls-${width}x${height}`);
+      await (await page.$('#help')).tap();
+      const close = (await controls()).find(c => c.name === 'Close the help');
+      assert.ok(close && close.inside && close.reached, `the sheet's close button: ${JSON.stringify(close)}`);
+      quiet(page);
+      await page.close();
+    });
+  }
+
+  // A tap of any length, a finger's (real touch events) or the mouse's held
+  // from 0 to 20 ms, acts once: the next colours, one scheme each.
+  test('phone: a button tap of any length acts once', async () => {
+    const page = await openPage(env.browser, env.url, PHONE);
+    await sleep(1500);
+    const cdp = await page.createCDPSession();
+    await (await page.$('#menu')).tap();
+    const [x, y] = await page.$eval('[data-key="13"]', b => { const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+    const TOPS = ['0,155,255', '255,155,0', '180,200,0'];  // the schemes' top bands, in order
+    const scheme = async () => {
+      await sleep(250);
+      const p = await canvasPicture(page);
+      return TOPS.indexOf([...p.rgb.subarray((10 * 390 + 10) * 3, (10 * 390 + 11) * 3)].join());
+    };
+    let was = await scheme();
+    assert.strictEqual(was, 0);
+    for (const [by, ms] of [['touch', 10], ['touch', 0], ['touch', 20], ['mouse', 0], ['mouse', 10], ['mouse', 20]]) {
+      if (by === 'touch') {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+        if (ms) await sleep(ms);
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      } else {
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+        if (ms) await sleep(ms);
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+      }
+      const now = await scheme();
+      assert.strictEqual(now, (was + 1) % 3, `a ${by} tap of ${ms} ms: scheme ${was} became ${now}`);
+      was = now;
+    }
+    quiet(page);
+    await page.close();
+  });
+
+  // A tablet with a keyboard: the sheet keeps Tab inside; Esc closes it and
+  // the toy's keys act at once (Space switches the dots); Esc closes the
+  // panel before it leaves full screen.
+  test('phone with a keyboard: the sheet keeps the focus, Esc closes it or the panel first, the keys go back to the toy', async () => {
+    const page = await openPage(env.browser, env.url, PHONE);
+    await sleep(1400);
+    const flat = await settled(page);
+    await (await page.$('#help')).tap();
+    await page.waitForFunction(() => !document.getElementById('sheet').hidden, { timeout: 2000 });
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    for (const key of ['Tab', 'Tab', 'Tab']) {
+      await page.keyboard.press(key);
+      assert.strictEqual(await focused(), 'close', `${key} left the sheet`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.strictEqual(await focused(), 'close', 'Shift+Tab left the sheet');
+    await page.keyboard.press('Escape');
+    assert.strictEqual(await page.$eval('#sheet', s => s.hidden), true, 'Esc left the sheet open');
+    assert.strictEqual(await focused(), 'BODY');
+    await page.keyboard.press(' ');
+    const dots = await settled(page);
+    assert.ok(differences(dots, flat).count > 0, 'Space after the sheet did not switch the dots');
+    assert.strictEqual(await page.$eval('#sheet', s => s.hidden), true, 'Space opened the sheet again');
+    // Full screen, the panel open: Esc closes the panel and keeps full screen; the next Esc leaves it.
+    await (await page.$('#full')).tap();
+    await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 2000 });
+    await (await page.$('#menu')).tap();
+    await page.keyboard.press('Escape');
+    assert.strictEqual(await page.$eval('#panel', p => p.hidden), true, 'Esc left the panel open');
+    await sleep(300);
+    assert.strictEqual(await page.evaluate(() => !!document.fullscreenElement), true, 'Esc left full screen with the panel open');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
+    quiet(page);
+    await page.close();
+  });
+
+  // With reduced motion asked for, the hint appears without its fade, and the
+  // strings stay still unless the autopilot is asked for.
+  test('phone, reduced motion: the hint without its fade; nothing moves by itself but with ?auto', async () => {
+    for (const [query, moving] of [['', false], ['?auto&seed=6', true]]) {
+      const page = await env.browser.newPage();
+      await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+      await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+      await page.goto(env.url + query, { waitUntil: 'load' });
+      await sleep(2500);
+      if (!moving) {
+        const hint = await page.$eval('#hint', h => [h.classList.contains('shown'), getComputedStyle(h).transitionDuration, getComputedStyle(h).opacity]);
+        assert.deepStrictEqual(hint, [true, '0s', '1']);
+      }
+      const a = await canvasPicture(page);
+      await sleep(400);
+      assert.strictEqual(differences(await canvasPicture(page), a).count > 0, moving, `${query || 'no query'}: moving`);
+      await page.close();
+    }
   });
 };
