@@ -36,7 +36,8 @@ static void Finger(const SDL_TouchFingerEvent& t, TouchPhase phase) {
     y = y < 0 ? 0 : y >= h ? h - 1 : y;
     // Finger ids are unique on their device only.
     const int64_t finger = (int64_t)((uint64_t)t.touchId * 0x9E3779B97F4A7C15ull ^ (uint64_t)t.fingerId);
-    InputTouch(finger, phase, ToyCoordinate(x, frontEnd.scale) + frontEnd.offsetX, ToyCoordinate(y, frontEnd.scale));
+    InputTouch(finger, phase, ToyCoordinate(x, frontEnd.scale) + frontEnd.offsetX,
+               ToyCoordinate(y, frontEnd.scale));
 }
 
 PumpResult SdlPump() {
@@ -75,7 +76,9 @@ PumpResult SdlPump() {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            Finger(e.tfinger, e.type == SDL_FINGERDOWN ? TOUCH_DOWN : e.type == SDL_FINGERUP ? TOUCH_UP : TOUCH_MOVE);
+            Finger(e.tfinger, e.type == SDL_FINGERDOWN ? TOUCH_DOWN
+                              : e.type == SDL_FINGERUP ? TOUCH_UP
+                                                       : TOUCH_MOVE);
             break;
         // SDL also plays every touch as the mouse; the fingers have brushes of their own.
         case SDL_MOUSEMOTION:

@@ -83,7 +83,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int butt
 
 // A finger (or a pen): kind as for the mouse, `finger` the pointer's id.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebTouch(int kind, int finger, int x, int y) {
-    InputTouch(finger, kind == 1 ? TOUCH_DOWN : kind == 2 ? TOUCH_UP : TOUCH_MOVE, x - WindowLeft(), y - WindowTop());
+    const TouchPhase phase = kind == 1 ? TOUCH_DOWN : kind == 2 ? TOUCH_UP : TOUCH_MOVE;
+    InputTouch(finger, phase, x - WindowLeft(), y - WindowTop());
 }
 
 // The page's size changed (a resize, a rotation, full screen): the toy starts
