@@ -75,35 +75,37 @@ test('two fingers 300 px apart each push the strings under them; the second goes
 
 // A press and release that both fall between two frames: checked by the
 // frames presented (none while the field is at rest, and a frame that brushed
-// would be one), tried again in the rare case a frame came between them.
+// would be one), tried again on a new page in the rare case a frame came
+// between them.
 for (const kind of ['touch', 'mouse']) {
   test(`a ${kind} press and release within one frame brushes`, async () => {
-    const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
-    await sleep(1300);
-    const flat = await settled(page);
-    const cdp = await page.createCDPSession();
     const [x, y] = [320, 240];
-    let within = false;
-    for (let attempt = 0; attempt < 5 && !within; attempt++) {
+    for (let attempt = 0; ; attempt++) {
+      const page = await openPage(env.browser, env.url, { width: 640, height: 480 });
+      await sleep(1300);
+      const flat = await settled(page);
+      const cdp = await page.createCDPSession();
+      await page.mouse.move(x, y);
       const before = await page.frames();
-      if (kind === 'touch') {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      } else {
-        await page.mouse.move(x, y);
-        await page.mouse.down();
-        await page.mouse.up();
+      // Sent together: the second is on its way before the first is answered.
+      if (kind === 'touch')
+        await Promise.all([cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] }),
+                           cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: 1 }] })]);
+      else
+        await Promise.all([page.mouse.down(), page.mouse.up()]);
+      const within = await page.frames() === before;
+      if (within) {
+        await sleep(300);
+        const tapped = await canvasPicture(page);
+        save(tapped, `short-${kind}-press`);
+        const near = redRise(tapped, flat, around(x, y));
+        console.log(`# ${kind}: pressed and released within one frame at attempt ${attempt + 1}; red up by ${near.toFixed(2)}`);
+        assert.ok(differences(tapped, flat).count > 0 && near > 0.5, `red near the press up by ${near.toFixed(2)}`);
+        assertQuiet(page);
       }
-      within = await page.frames() === before;
-      if (!within) await settled(page);
+      await page.close();
+      if (within) break;
+      assert.ok(attempt < 4, 'no press and release fell between two frames');
     }
-    assert.ok(within, 'no press and release fell between two frames');
-    await sleep(300);
-    const tapped = await canvasPicture(page);
-    save(tapped, `short-${kind}-press`);
-    const near = redRise(tapped, flat, around(x, y));
-    assert.ok(differences(tapped, flat).count > 0 && near > 0.5, `red near the press up by ${near.toFixed(2)}`);
-    assertQuiet(page);
-    await page.close();
   });
 }
