@@ -1,7 +1,8 @@
 """The native program's keys, brush and ways out, as a person uses them:
 keys act when released, the left button held pushes the strings up under
-the pointer (a click shorter than a frame for one frame), and Esc, closing the window and SIGTERM each end the program
-with 0 within a second, run after run."""
+the pointer (a click shorter than a frame for one frame), and Esc, closing
+the window and SIGTERM each end the program with 0 within a second, run
+after run."""
 import os
 import signal
 import sys
