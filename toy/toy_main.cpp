@@ -1,8 +1,8 @@
 // The toy's run, one step at a time for every front end: the intro, the
 // frames, the end. ToyMain steps it on a thread that may block; another front
 // end calls ToyStep itself and waits in its own way. The hooks run on the
-// event thread and only write toyState's brush flags, the autopilot's flag and
-// the touch record (base/input.h).
+// event thread and only write toyState's brush flags and the autopilot's flag;
+// the fingers' brushes come from the touch record (base/input.h).
 #include "toy/toy.h"
 #include <new>
 #include "canvas/canvas.h"
