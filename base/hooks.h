@@ -20,6 +20,7 @@ struct AppHooks {
     HookFunc onMiddleButtonDown = nullptr;
     HookFunc onRightButtonUp = nullptr;
     HookFunc onRightButtonDown = nullptr;
+    HookFunc onTouchDown = nullptr;  // a finger landed (touchState)
     HookFunc onPaint = nullptr;
     HookFunc beforeCreateWindow = nullptr;
     HookFunc beforeMessageLoop = nullptr;

@@ -60,6 +60,32 @@ void InputButton(PointerButton button, int down);
 // A wheel turned by `delta` (120 a notch), with the mouse's key state.
 void InputWheel(int delta, int keyState);
 
+// ---- fingers on a touch screen (the page, the Linux program): each is a
+// brush of its own. The record keeps them in the order they landed, the order
+// their brushes push in. Written and read on one thread: only front ends that
+// run the toy on their event thread report touches.
+const int MAX_TOUCHES = 10;
+enum TouchPhase { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP };
+struct Touch {
+    int64_t finger;  // the front end's id, unique among the fingers down
+    int32_t x, y;    // as the pointer's: the client area's pixels, low 16 bits
+    int32_t lifted;  // up since the last frame: it brushes once more, then leaves
+};
+struct TouchState {
+    Touch touches[MAX_TOUCHES] = {};
+    int32_t count = 0;
+};
+extern TouchState touchState;
+// A finger landed, moved or lifted at (x, y). A landing finger takes the next
+// place (one that lands again before its lift has been brushed keeps its
+// place) and calls the touch hook; while ten are down and none of them has
+// lifted, it is ignored until it lifts. Moves and lifts of fingers not in the
+// record are ignored.
+void InputTouch(int64_t finger, TouchPhase phase, int x, int y);
+// The application's once a frame, when the fingers have brushed: those
+// lifted since the last frame leave the record, the others keep their order.
+void EndTouchFrame();
+
 // The application names each key it reads, once, at its registration.
 void TakeKey(int key);
 

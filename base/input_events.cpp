@@ -65,3 +65,45 @@ void InputWheel(int delta, int keyState) {
     inputState.wheel = (int32_t)((uint32_t)(uint16_t)delta << 16 | (uint16_t)keyState);
     Call(appHooks.onMouseWheel);
 }
+
+TouchState touchState;
+
+static int TouchIndex(int64_t finger) {
+    for (int i = 0; i < touchState.count; i++)
+        if (touchState.touches[i].finger == finger) return i;
+    return -1;
+}
+
+// The touches from `first` on move up one place, in their order.
+static void RemoveTouch(int first) {
+    for (int i = first; i + 1 < touchState.count; i++) touchState.touches[i] = touchState.touches[i + 1];
+    touchState.count--;
+}
+
+void InputTouch(int64_t finger, TouchPhase phase, int x, int y) {
+    int i = TouchIndex(finger);
+    if (phase == TOUCH_DOWN && i < 0) {
+        // A full record gives the first lifted finger's last brush to the newcomer.
+        if (touchState.count == MAX_TOUCHES)
+            for (int k = 0; k < touchState.count; k++)
+                if (touchState.touches[k].lifted) {
+                    RemoveTouch(k);
+                    break;
+                }
+        if (touchState.count == MAX_TOUCHES) return;
+        i = touchState.count++;
+        touchState.touches[i].finger = finger;
+    }
+    if (i < 0) return;
+    Touch& t = touchState.touches[i];
+    t.x = x & 0xFFFF;
+    t.y = y & 0xFFFF;
+    if (phase == TOUCH_MOVE) return;
+    t.lifted = phase == TOUCH_UP;
+    if (phase == TOUCH_DOWN) Call(appHooks.onTouchDown);
+}
+
+void EndTouchFrame() {
+    for (int i = touchState.count - 1; i >= 0; i--)
+        if (touchState.touches[i].lifted) RemoveTouch(i);
+}

@@ -1,7 +1,8 @@
 // The SDL window's events: input handed to the core as the Windows window
-// procedure hands it over; closing, resizing and exposing the window answered
-// as the loop needs.
+// procedure hands it over, and each finger on a touch screen as a brush of its
+// own; closing, resizing and exposing the window answered as the loop needs.
 #include <SDL.h>
+#include <math.h>
 #include "base/input.h"
 #include "linux/front_end.h"
 #include "linux/scale.h"
@@ -23,6 +24,20 @@ static void Button(uint8_t button, int down) {
         InputButton(BUTTON_MIDDLE, down);
     else if (button == SDL_BUTTON_RIGHT)
         InputButton(BUTTON_RIGHT, down);
+}
+
+// A finger's place comes in fractions of the window, 0 to 1; in the toy's
+// pixels as the mouse's.
+static void Finger(const SDL_TouchFingerEvent& t, TouchPhase phase) {
+    if (t.windowID && !FromMainWindow(t.windowID)) return;
+    const int w = frontEnd.width, h = frontEnd.height;
+    int x = (int)floorf(t.x * (float)w), y = (int)floorf(t.y * (float)h);
+    x = x < 0 ? 0 : x >= w ? w - 1 : x;
+    y = y < 0 ? 0 : y >= h ? h - 1 : y;
+    // Finger ids are unique on their device only.
+    const int64_t finger = (int64_t)((uint64_t)t.touchId * 0x9E3779B97F4A7C15ull ^ (uint64_t)t.fingerId);
+    InputTouch(finger, phase, ToyCoordinate(x, frontEnd.scale) + frontEnd.offsetX,
+               ToyCoordinate(y, frontEnd.scale));
 }
 
 PumpResult SdlPump() {
@@ -58,8 +73,16 @@ PumpResult SdlPump() {
         case SDL_KEYUP:
             if (Key(e.key, e.type == SDL_KEYDOWN) == PUMP_STOP) result = PUMP_STOP;
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            Finger(e.tfinger, e.type == SDL_FINGERDOWN ? TOUCH_DOWN
+                              : e.type == SDL_FINGERUP ? TOUCH_UP
+                                                       : TOUCH_MOVE);
+            break;
+        // SDL also plays every touch as the mouse; the fingers have brushes of their own.
         case SDL_MOUSEMOTION:
-            if (!FromMainWindow(e.motion.windowID)) break;
+            if (!FromMainWindow(e.motion.windowID) || e.motion.which == SDL_TOUCH_MOUSEID) break;
             // Client coordinates of the canvas (a block of the scale is one
             // pixel of it).
             InputPointerMove(ToyCoordinate(e.motion.x, frontEnd.scale) + frontEnd.offsetX,
@@ -67,6 +90,7 @@ PumpResult SdlPump() {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (!FromMainWindow(e.button.windowID)) {
                 SdlRaise();
                 break;

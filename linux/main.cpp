@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     traceFrames = trace && *trace && *trace != '0';
     toyOptions.autopilot = options.autopilot;
     toyOptions.autopilotSeed = options.seedGiven ? options.seed : (uint32_t)time(nullptr) ^ (uint32_t)getpid() << 16;
+    toyOptions.keepShortPresses = 1;
     RunToy();
     // A run-time error was shown and asked for the end: 1.
     return runEndRequested ? 1 : 0;

@@ -99,6 +99,11 @@ void ApplyBrush(int x, int y, int radius) {
     }
 }
 
+void ApplyBrushes(const BrushPoint* points, int count, int radius) {
+    if (count > MAX_BRUSHES) count = MAX_BRUSHES;
+    for (int i = 0; i < count; i++) ApplyBrush(points[i].x, points[i].y, radius);
+}
+
 // Along one string, for columns first..last whose neighbours need the wrap.
 static void CoupleAlongWrapped(const float* h, float* v, int first, int last, int reachCount) {
     const WaveField& f = waveField;

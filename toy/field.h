@@ -1,6 +1,7 @@
 // The wave field: a stack of strings of point masses, one every 8 pixels,
 // pulled back to rest by springs, coupled along and across the strings, damped
-// every frame, pushed up by the mouse brush. The grid wraps around both ways.
+// every frame, pushed up by the brushes of the mouse and the fingers. The grid
+// wraps around both ways.
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
@@ -40,6 +41,15 @@ extern WaveField waveField;
 void AllocateWaveField();
 // Pushes the masses under the brush; the field steps again from here on.
 void ApplyBrush(int x, int y, int radius);
+// Several brushes in one frame (the mouse's, a finger's each), up to ten,
+// each pushing as ApplyBrush does, one after the other in the order given:
+// where two overlap the later adds to what the earlier left, and the cap on a
+// velocity makes the order count, so every front end gives them in the same.
+const int MAX_BRUSHES = 10;
+struct BrushPoint {
+    int32_t x, y;
+};
+void ApplyBrushes(const BrushPoint* points, int count, int radius);
 // The field's step of a frame, after the brush: both coupling passes, then
 // every row integrated. Once a step leaves the heights and velocities bit for
 // bit as they were, the steps after it are skipped (stepSkipped) until

@@ -20,6 +20,7 @@ void RegisterToy() {
     appHooks.onLeftButtonDown = OnPress;
     appHooks.onMiddleButtonDown = OnPress;
     appHooks.onRightButtonDown = OnPress;
+    appHooks.onTouchDown = OnPress;
     // The field lives until the program ends, also when the process thread was
     // stopped early (it is stopped only where it holds no lock).
     atexit(FreeWaveField);

@@ -16,9 +16,11 @@ struct ColorScheme {
 };
 extern const ColorScheme COLOR_SCHEMES[3];
 
-// The toy's state; brushActive is written by the mouse hooks on the event thread.
+// The toy's state; brushActive and brushPressed are written by the mouse hooks
+// on the event thread.
 struct ToyState {
     SharedWord brushActive = 0;
+    SharedWord brushPressed = 0;  // with keepShortPresses: pressed since the last frame
     int32_t brushRadius = 17;
     int32_t colorScheme = 0;
     int32_t helpVisible = 0;
@@ -37,6 +39,10 @@ struct ToyOptions {
     int32_t autopilot = 0;       // a brush that wanders by itself until the first press
     uint32_t autopilotSeed = 0;  // its path: the same seed, the same frames
     const char* helpText = HELP_TEXT;  // the help panel's lines (a front end whose keys differ names its own)
+    // A press and release of the left button that both fall between two
+    // frames still brush for one frame (the Windows program loses them, as
+    // its rules say; the page and the Linux program keep them).
+    int32_t keepShortPresses = 0;
 };
 extern ToyOptions toyOptions;
 
@@ -60,7 +66,7 @@ void ToyStop();
 // The main routine for a thread that may block: the run's steps from the
 // first, sleeping between them.
 void ToyMain();
-// One frame without its presentation: controls, brush, field, then the
+// One frame without its presentation: controls, brushes, field, then the
 // picture (RenderToyFrame), which sets canvasUnchanged when it stands as it was.
 void ToyFrame();
 void ToyControls(int force);

@@ -1,7 +1,8 @@
 // The toy's run, one step at a time for every front end: the intro, the
 // frames, the end. ToyMain steps it on a thread that may block; another front
 // end calls ToyStep itself and waits in its own way. The hooks run on the
-// event thread and only write toyState.brushActive and the autopilot's flag.
+// event thread and only write toyState's brush flags and the autopilot's flag;
+// the fingers' brushes come from the touch record (base/input.h).
 #include "toy/toy.h"
 #include <new>
 #include "canvas/canvas.h"
@@ -24,6 +25,7 @@ void OnPress() { AutopilotStop(); }
 void OnLeftButtonDown() {
     AutopilotStop();
     toyState.brushActive = 1;
+    if (toyOptions.keepShortPresses) toyState.brushPressed = 1;
 }
 void OnLeftButtonUp() { toyState.brushActive = 0; }
 
@@ -77,9 +79,22 @@ static void BeginPlay() {
     ToyControls(1);
 }
 
+// The mouse's brush first, then one per finger in the order they landed.
+static void ApplyToyBrushes() {
+    BrushPoint points[MAX_BRUSHES];
+    int count = 0;
+    const int pressed = toyState.brushPressed;
+    if (pressed) toyState.brushPressed = 0;
+    if (toyState.brushActive || pressed) points[count++] = {inputState.mouseX, inputState.mouseY};
+    for (int i = 0; i < touchState.count && count < MAX_BRUSHES; i++)
+        points[count++] = {touchState.touches[i].x, touchState.touches[i].y};
+    ApplyBrushes(points, count, toyState.brushRadius);
+    EndTouchFrame();
+}
+
 void ToyFrame() {
     ToyControls(0);
-    if (toyState.brushActive) ApplyBrush(inputState.mouseX, inputState.mouseY, toyState.brushRadius);
+    ApplyToyBrushes();
     StepField();
     // The multiply pass, which touches nothing the steps above read, comes
     // with the picture, once the rows have moved and it is known where it

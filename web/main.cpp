@@ -82,8 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKey(int down, int keyCode, int alt) {
     return InputKey(keyCode, down, alt);
 }
 
-// kind 0 move, 1 button down, 2 button up; x, y in device pixels of the page;
-// button 0 left (and any finger), 1 middle, 2 right. A press also moves the
+// The mouse: kind 0 move, 1 button down, 2 button up; x, y in device pixels
+// of the page; button 0 left, 1 middle, 2 right. A press also moves the
 // pointer first: a finger lands where no move came before it.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int button) {
     x -= WindowLeft();
@@ -94,6 +94,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int butt
     }
     if (kind == 1) InputPointerAt(x, y);
     InputButton(button == 1 ? BUTTON_MIDDLE : button == 2 ? BUTTON_RIGHT : BUTTON_LEFT, kind == 1);
+}
+
+// A finger (or a pen): kind as for the mouse, `finger` the pointer's id.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebTouch(int kind, int finger, int x, int y) {
+    const TouchPhase phase = kind == 1 ? TOUCH_DOWN : kind == 2 ? TOUCH_UP : TOUCH_MOVE;
+    InputTouch(finger, phase, x - WindowLeft(), y - WindowTop());
 }
 
 // The page's size changed (a resize, a rotation, full screen): the toy starts
@@ -118,6 +124,7 @@ int main() {
         toyOptions.autopilot = 1;
         toyOptions.autopilotSeed = AutopilotSeed();
     }
+    toyOptions.keepShortPresses = 1;
     // The intro at once, at the page's size; the rest from the animation callbacks.
     ToyRestart(USE_SCREEN_SIZE, 1024);
     ToyStep();

@@ -274,17 +274,18 @@ var undarelPage = (function () {
   if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) full.style.display = 'none';
   full.addEventListener('click', toggleFullscreen);
 
-  // The mouse and one finger: only the primary pointer pushes the strings.
+  // The mouse is one brush, and every finger or pen on the canvas one more of
+  // its own (the module keeps them in the order they land).
   function pointer(kind, e) {
-    if (!e.isPrimary) return;
     var box = canvas.getBoundingClientRect(), ratio = canvas.width / (box.width || 1);
     var x = Math.floor((e.clientX - box.left) * ratio), y = Math.floor((e.clientY - box.top) * ratio);
     x = Math.min(Math.max(x, 0), canvas.width - 1);
     y = Math.min(Math.max(y, 0), canvas.height - 1);
-    call(Module._WebPointer, kind, x, y, e.button < 0 ? 0 : e.button);
+    if (e.pointerType === 'touch' || e.pointerType === 'pen') call(Module._WebTouch, kind, e.pointerId, x, y);
+    else if (e.isPrimary) call(Module._WebPointer, kind, x, y, e.button < 0 ? 0 : e.button);
   }
   canvas.addEventListener('pointerdown', function (e) {
-    if (e.isPrimary) canvas.setPointerCapture(e.pointerId);
+    canvas.setPointerCapture(e.pointerId);
     hideHint();
     openPanel(false);
     pointer(1, e);

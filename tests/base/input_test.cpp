@@ -1,4 +1,6 @@
+#include <ctype.h>
 #include <gtest/gtest.h>
+#include <string>
 #include "base/hooks.h"
 #include "base/input.h"
 #include "base/input_internal.h"
@@ -208,4 +210,71 @@ TEST_F(InputEvents, TheWheelIsTheWholeWheelMessageWord) {
     InputWheel(-120, 0x0008);
     EXPECT_EQ((uint32_t)inputState.wheel, 0xFF880008u);
     EXPECT_EQ(hookCalls[WHEEL_HOOK], 1);
+}
+
+// The touch record. A script is a list of events, a finger being a character:
+// "dA" lands finger A, "mA" moves it, "uA" lifts it, "|" ends a frame. The
+// record after it reads as its fingers in order, a lifted one in lower case.
+class Touches : public InputEvents {
+protected:
+    void SetUp() override {
+        InputEvents::SetUp();
+        touchState = TouchState();
+        appHooks.onTouchDown = [] { hookCalls[LEFT_DOWN_HOOK]++; };
+    }
+    static std::string Run(const std::string& script) {
+        for (size_t i = 0; i < script.size(); i++) {
+            const char op = script[i];
+            if (op == '|') EndTouchFrame();
+            if (op != 'd' && op != 'm' && op != 'u') continue;
+            const char finger = script[++i];
+            InputTouch(finger, op == 'd' ? TOUCH_DOWN : op == 'u' ? TOUCH_UP : TOUCH_MOVE, finger, 2 * finger);
+        }
+        std::string record;
+        for (int i = 0; i < touchState.count; i++) {
+            const Touch& t = touchState.touches[i];
+            record += t.lifted ? (char)tolower((int)t.finger) : (char)t.finger;
+        }
+        return record;
+    }
+};
+
+TEST_F(Touches, FingersKeepTheOrderTheyLandedAndALiftLastsTillTheFrameEnds) {
+    struct Case {
+        const char *script, *record;
+    } cases[] = {
+        {"dA dB dC", "ABC"},
+        {"dC dA dB", "CAB"},                  // by arrival, not by id
+        {"dA dB uA", "aB"},                   // lifted: it brushes once more
+        {"dA dB uA |", "B"},
+        {"dA uA", "a"},                       // a tap within one frame still brushes
+        {"dA uA |", ""},
+        {"dA dB | uA | dC", "BC"},            // the second finger goes on; a newcomer comes last
+        {"dA uA | dB mB", "B"},
+        {"dA dB uA dA", "AB"},                // landing again before its lift was brushed: its place
+        {"dA dA", "A"},
+        {"mA uA dB uC mC", "B"},              // fingers the record does not hold
+        {"d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 dX mX uX", "0123456789"},  // ten at most
+        // A full record gives the first lifted finger's place to a newcomer.
+        {"dA dB dC dD dE dF dG dH dI dJ uD uF dX", "ABCEfGHIJX"},
+        {"d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 dX u3 | dX", "012456789X"},
+    };
+    for (const Case& c : cases) {
+        touchState = TouchState();
+        EXPECT_EQ(Run(c.script), c.record) << c.script;
+    }
+}
+
+TEST_F(Touches, ALandingCallsTheHookAndPlacesAreKeptTo16Bits) {
+    InputTouch(7, TOUCH_DOWN, 5, 6);
+    InputTouch(7, TOUCH_MOVE, -2, 70000);
+    EXPECT_EQ(touchState.touches[0].x, 0xFFFE);
+    EXPECT_EQ(touchState.touches[0].y, 70000 - 65536);
+    InputTouch(7, TOUCH_UP, 9, 10);
+    EXPECT_EQ(touchState.touches[0].x, 9);
+    EXPECT_EQ(touchState.touches[0].y, 10);
+    InputTouch(8, TOUCH_MOVE, 1, 1);
+    InputTouch(8, TOUCH_DOWN, 1, 1);
+    EXPECT_EQ(hookCalls[LEFT_DOWN_HOOK], 2);
+    EXPECT_EQ(touchState.count, 2);
 }

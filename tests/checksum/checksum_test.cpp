@@ -1,9 +1,10 @@
 // The checksum sweep: thousands of small random cases over the drawing entry
 // points (every blend mode of fills and blits, polygon fills, discs, dot
 // matrices, rounded rectangles, sprites, font text) and a few whole frames of
-// the toy, each case drawn on a small noisy canvas and hashed, all folded into
-// one value. The same sources built for every target (natively, the i686
-// program under Wine, WebAssembly under node) must give the same value, so a
+// the toy (with the mouse's brush, and with two to ten fingers' besides), each
+// case drawn on a small noisy canvas and hashed, all folded into one value.
+// The same sources built for every target (natively, the i686 program under
+// Wine, WebAssembly under node) must give the same value, so a
 // drift between SIMD paths or compilers shows in seconds, long before the
 // screenshots. Correctness is the unit tests' business (against the reference
 // rules); this only says that every target draws the same bytes.
@@ -48,7 +49,8 @@ namespace {
 
 const int PRIMITIVE_CASES = 12000;
 const int FRAME_CASES = 24;
-const int CASES = PRIMITIVE_CASES + FRAME_CASES;
+const int FINGER_CASES = 18;  // after the others, which stay as they were
+const int CASES = PRIMITIVE_CASES + FRAME_CASES + FINGER_CASES;
 
 // splitmix64: the same numbers on every target, unlike the distributions of
 // the standard libraries.
@@ -249,6 +251,7 @@ void ResetState() {
     LoadTint = 0xFFFFFFFF;
     ResetCoverageWriters();
     ResetInput();
+    touchState = TouchState();
 }
 
 // A canvas of up to 64 x 40 pixels of noise, a viewport inside it (or now and
@@ -283,8 +286,10 @@ uint32_t PrimitiveCase(int number, Rng& rng) {
 }
 
 // A few frames of the toy at a small size: the brush crossing, dots, help
-// and scheme as drawn; the hash covers the pixels and the field's masses.
-uint32_t FrameCase(Rng& rng) {
+// and scheme as drawn; with `fingers`, that many fingers landing, moving and
+// lifting among the mouse's presses, each its own brush. The hash covers the
+// pixels and the field's masses.
+uint32_t FrameCase(Rng& rng, int fingers) {
     FreeRestRecord();
     FreeWaveField();
     waveField = WaveField{};
@@ -304,12 +309,28 @@ uint32_t FrameCase(Rng& rng) {
     toyState.brushRadius = RADII[rng.Range(0, 3)];
     waveField.brushForce = FORCES[rng.Range(0, 3)];
     int frames = rng.Range(4, 30);
-    Say("toy %dx%d, scheme %d, help %d, dots %d, brush %d force %.8g, %d frames", width, height, scheme,
-        toyState.helpVisible, waveField.showDots, toyState.brushRadius, waveField.brushForce, frames);
+    Say("toy %dx%d, scheme %d, help %d, dots %d, brush %d force %.8g, %d frames, %d fingers", width, height,
+        scheme, toyState.helpVisible, waveField.showDots, toyState.brushRadius, waveField.brushForce, frames,
+        fingers);
+    int down[MAX_TOUCHES] = {};
     for (int f = 0; f < frames; f++) {
         toyState.brushActive = f < frames * 2 / 3;
         inputState.mouseX = rng.Range(-10, width + 10);
         inputState.mouseY = rng.Range(-10, height + 10);
+        // Now and then a finger lands and lifts within the frame.
+        for (int k = 0; k < fingers; k++) {
+            int x = rng.Range(-10, width + 10), y = rng.Range(-10, height + 10);
+            TouchPhase phase = !down[k] ? TOUCH_DOWN : rng.Chance(20) ? TOUCH_UP : TOUCH_MOVE;
+            if (!down[k] && !rng.Chance(50)) continue;
+            static const char* const PHASES[] = {"lands", "moves", "lifts"};
+            Say("frame %d: finger %d %s (%d, %d)", f, k, PHASES[phase], x, y);
+            InputTouch(1000 + k, phase, x, y);
+            down[k] = phase != TOUCH_UP;
+            if (phase == TOUCH_DOWN && rng.Chance(15)) {
+                InputTouch(1000 + k, TOUCH_UP, x, y);
+                down[k] = 0;
+            }
+        }
         ToyFrame();
     }
     uint32_t h = HashCanvas(2166136261u);
@@ -329,7 +350,9 @@ uint32_t FrameCase(Rng& rng) {
 uint32_t RunCase(int number) {
     ResetState();
     Rng rng = {0x5EED0000ull + (uint64_t)number * 0x100000001B3ull};
-    uint32_t h = number < PRIMITIVE_CASES ? PrimitiveCase(number, rng) : FrameCase(rng);
+    uint32_t h = number < PRIMITIVE_CASES                 ? PrimitiveCase(number, rng)
+                 : number < PRIMITIVE_CASES + FRAME_CASES ? FrameCase(rng, 0)
+                                                          : FrameCase(rng, 2 + number % 9);
     // Mixed, so that the low 16 bits stored per case depend on every byte.
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
@@ -352,8 +375,8 @@ int Sweep() {
     std::vector<uint32_t> hashes(CASES);
     for (int n = 0; n < CASES; n++) hashes[n] = RunCase(n);
     uint32_t sum = Fold(hashes);
-    printf("checksum %08X over %d cases (%d primitive cases, %d toy frames)\n", sum, CASES, PRIMITIVE_CASES,
-           FRAME_CASES);
+    printf("checksum %08X over %d cases (%d primitive cases, %d toy frames, %d with fingers)\n", sum, CASES,
+           PRIMITIVE_CASES, FRAME_CASES, FINGER_CASES);
     // Each case depends on its number alone: a few replayed out of order give
     // the same hashes.
     const int REPLAYED[] = {CASES - 1, PRIMITIVE_CASES / 2 + 3, 5, 0};

@@ -14,6 +14,12 @@ if(NOT WIN32)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/scale_test.cpp ${PROJECT_SOURCE_DIR}/linux/scale.cpp
     LINK undarel_rules GTest::gtest_main X11::X11 LABELS linux unit)
 
+  # The SDL window's touch events, pushed into SDL's queue (Xvfb has no touch device).
+  undarel_test_program(linux_events_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/events_test.cpp ${PROJECT_SOURCE_DIR}/linux/events.cpp
+            ${PROJECT_SOURCE_DIR}/linux/keys.cpp
+    LINK undarel_rules base GTest::gtest_main PkgConfig::SDL2 LABELS linux unit)
+
   add_executable(x_host ${CMAKE_CURRENT_SOURCE_DIR}/linux/x_host.c)
   target_link_libraries(x_host PRIVATE X11::X11)
   undarel_warnings(x_host)

@@ -1,7 +1,8 @@
 """The native program's keys, brush and ways out, as a person uses them:
 keys act when released, the left button held pushes the strings up under
-the pointer, and Esc, closing the window and SIGTERM each end the program
-with 0 within a second, run after run."""
+the pointer (a click shorter than a frame for one frame), and Esc, closing
+the window and SIGTERM each end the program with 0 within a second, run
+after run."""
 import os
 import signal
 import sys
@@ -76,6 +77,24 @@ def test_left_button_pushes_the_strings(s, build):
     s.mouse_up(1)
     raised, aside = red_rise(img, flat, near), red_rise(img, flat, far)
     assert raised > 6 and raised > 3 * abs(aside), "red up by %.1f near the pointer, %.1f aside" % (raised, aside)
+    s.key("Escape")
+    assert p.wait(2) == 0
+
+
+def test_a_click_within_one_frame_pushes_the_strings(s, build):
+    """Pressed and released by one xdotool call, a fraction of a millisecond
+    apart: both come in one pump of the window's events, between two frames,
+    and the brush still pushes for one frame."""
+    p, wid = start_toy(s, build)
+    toy_states.settle(s, toy_states.is_intro, "the intro")
+    s.focus(wid)
+    flat = settled(s, 0, True)
+    s.mouse_move(512, 400)
+    s._xdotool("mousedown", 1, "mouseup", 1)
+    time.sleep(0.3)
+    img = s.screenshot()
+    raised, aside = red_rise(img, flat, (432, 330, 592, 470)), red_rise(img, flat, (32, 330, 192, 470))
+    assert raised > 1 and raised > 3 * abs(aside), "red up by %.2f near the click, %.2f aside" % (raised, aside)
     s.key("Escape")
     assert p.wait(2) == 0
 
@@ -186,5 +205,6 @@ def shared(test):
 if __name__ == "__main__":
     native.main([shared(t) for t in (test_keys_act_on_release, test_brush_keys_act_on_release,
                                      test_left_button_pushes_the_strings,
+                                     test_a_click_within_one_frame_pushes_the_strings,
                                      test_every_way_out_ends_with_0_within_a_second,
                                      test_window_resize_restarts_the_toy_at_the_new_size)])

@@ -23,6 +23,7 @@ inline void ResetToyState() {
     delete toyState.helpFont;
     toyState = ToyState{};
     ResetInput();
+    touchState = TouchState{};
 }
 
 // The intro as the program shows it, its timer not armed, over stand-ins of
