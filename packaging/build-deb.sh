@@ -31,13 +31,22 @@ strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/undarel"
 rm "$stage/usr/libexec/xscreensaver/undarel"
 ln -s ../../bin/undarel "$stage/usr/libexec/xscreensaver/undarel"
 install -D -m 644 "$here/debian/undarel.desktop" "$stage/usr/share/applications/undarel.desktop"
+# MATE's screen saver runs the hacks of the menu of .desktop files there.
+install -D -m 644 "$here/debian/screensaver.desktop" "$stage/usr/share/applications/screensavers/undarel.desktop"
+mkdir -p "$stage/usr/share/metainfo"
+python3 "$root/scripts/changelog.py" metainfo "$version" |
+  sed -e '/@RELEASES@/{r /dev/stdin' -e 'd}' "$here/debian/undarel.metainfo.xml.in" \
+  > "$stage/usr/share/metainfo/org.example.undarel.metainfo.xml"
 python3 "$here/icons.py" "$root/resources/icon_main.ico" "$stage/usr/share/icons/hicolor" >/dev/null
 doc=$stage/usr/share/doc/undarel
 install -D -m 644 "$here/debian/copyright" "$doc/copyright"
-sed "s/@VERSION@/$version/" "$here/debian/changelog.in" | gzip -9n > "$doc/changelog.gz"
+python3 "$root/scripts/changelog.py" debian "$version" | gzip -9n > "$doc/changelog.gz"
 mkdir -p "$stage/usr/share/man/man6"
 sed "s/@VERSION@/$version/" "$here/debian/undarel.6.in" | gzip -9n > "$stage/usr/share/man/man6/undarel.6.gz"
 find "$stage" -type d -exec chmod 755 {} +
+# Every date in the package is the last commit's (SOURCE_DATE_EPOCH).
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH=$epoch
 find "$stage" -type f -exec chmod 644 {} +
 chmod 755 "$stage/usr/bin/undarel"
 
@@ -56,5 +65,6 @@ sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" -e "s/@
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 deb=$out/undarel_${version}_${arch}.deb
+find "$stage" -exec touch -h -d "@$epoch" {} +
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 echo "$deb"
