@@ -655,6 +655,13 @@ def fresh(s):
     s.run_wine("reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE", "/f")
 
 
+def installers_keys(keys):
+    """The keys an install touches: Add/Remove Programs and the desktop's
+    (Wine rewrites keys of its own, such as the display adapter's, at every
+    start)."""
+    return {k: v for k, v in keys.items() if "\\\\uninstall" in k or k == DESKTOP}
+
+
 def entries(keys):
     return [k for k in keys if "\\\\uninstall\\\\" in k and "undarel" in k]
 
@@ -790,7 +797,9 @@ def test_installer_refuses_and_fails_cleanly(work):
             code = s.run_wine(setup, "/S")
             assert code != 0, "an older installer went over a newer install"
             assert file_bytes(s) == upgraded, "an older installer changed files of the newer install"
-            assert s.registry() == keys_upgraded, "an older installer changed the registry"
+            keys = s.registry()
+            assert sorted(keys) == sorted(keys_upgraded), sorted(set(keys) ^ set(keys_upgraded))
+            assert installers_keys(keys) == installers_keys(keys_upgraded), "an older installer changed the registry"
             assert s.run_wine(UNINSTALLER, "/S") == 0
             time.sleep(1)
             assert not entries(s.registry())
@@ -801,6 +810,14 @@ def test_installer_refuses_and_fails_cleanly(work):
 def bump(version):
     parts = version.split(".")
     return ".".join(parts[:-1] + [str(int(parts[-1]) + 1)])
+
+
+def setup_windows(s, title):
+    """(id, title) of the visible windows whose title begins with this one."""
+    out = []
+    for wid in s._xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title), check=False).split():
+        out.append((wid, s._xdotool("getwindowname", wid, check=False).strip()))
+    return out
 
 
 def test_installer_pages(work):
@@ -817,18 +834,37 @@ def test_installer_pages(work):
             assert s.run_wine(setup, "/S") == 0
             title = "Undarel %s Setup" % bump(v)
             s.start(newer)
-            pages = ["welcome", "licence", "components", "finish"]
-            for i, page in enumerate(pages):
-                wid = s.wait_window(title, timeout=30)
-                time.sleep(1.5)
-                s.screenshot(os.path.join(shots(work), "installer-%d-%s.png" % (i + 1, page)))
+            # A page is on the screen once the picture has changed and then
+            # held still for a moment; the finish page is the one with the
+            # welcome page's side picture again, after the progress page.
+            wid = wait_for(lambda: setup_windows(s, title), 60, "the installer")[0][0]
+
+            def settled(differs):
+                def look():
+                    im = s.screenshot()
+                    if not differs(im):
+                        return None
+                    time.sleep(0.7)
+                    again = s.screenshot()
+                    return again if again.rgb == im.rgb else None
+                return look
+            shot = wait_for(settled(lambda im: True), 30, "the welcome page")
+            side = (s.width // 2 - 200, s.height // 2 + 60)  # in the welcome and finish pages' picture
+            welcome = shot
+            for i, page in enumerate(["welcome", "licence", "components", "finish"]):
+                if page == "finish":
+                    shot = wait_for(settled(lambda im: im.pixel(*side) == welcome.pixel(*side) and im.rgb != previous.rgb),
+                                    60, "the finish page")
+                elif page != "welcome":
+                    shot = wait_for(settled(lambda im: im.rgb != previous.rgb), 30, "the %s page" % page)
+                shot.save_png(os.path.join(shots(work), "installer-%d-%s.png" % (i + 1, page)))
+                previous = shot
                 s.focus(wid)
                 if page == "finish":
-                    s.key("space")  # the settings stay closed under Wine
+                    s.key("space")  # the Screen Saver settings stay closed under Wine
                     time.sleep(0.3)
                 s.key("Return")
-                time.sleep(1 if page != "components" else 4)
-            s.wait_no_window(title, timeout=20)
+            wait_for(lambda: not setup_windows(s, title), 20, "the installer to end")
             keys = s.registry()
             assert keys[entries(keys)[0]].get("displayversion") == '"%s"' % bump(v)
             # The older installer says why it stops.
