@@ -14,11 +14,17 @@ build=$(cd "$build" && pwd)
 
 # Debian's hardening flags (lintian checks them); -O3 of the Release build
 # comes after -O2, and the float rules are the project's own.
-export CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)"
-export CFLAGS="$(dpkg-buildflags --get CFLAGS) $CPPFLAGS"
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now"
-cmake -S "$root" -B "$build/native" -DUNDAREL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+# The source and build folders' paths are mapped to fixed names (dpkg-buildflags
+# maps the folder it runs in, then the later map wins), so that the program is
+# the same bytes wherever the tree and the build lie.
+paths="-ffile-prefix-map=$build/native=build"
+export CPPFLAGS="$(cd "$root" && dpkg-buildflags --get CPPFLAGS)"
+export CFLAGS="$(cd "$root" && dpkg-buildflags --get CFLAGS) $paths $CPPFLAGS"
+export CXXFLAGS="$(cd "$root" && dpkg-buildflags --get CXXFLAGS) $paths $CPPFLAGS"
+export LDFLAGS="$(cd "$root" && dpkg-buildflags --get LDFLAGS) -Wl,-z,now"
+# Given on the command line, as the cache keeps the flags of a tree's first run.
+cmake -S "$root" -B "$build/native" -DUNDAREL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 cmake --build "$build/native" --target undarel -j"${UNDAREL_JOBS:-$(nproc)}" >/dev/null
 version=$(sed -n 's/^#define UNDAREL_VERSION "\(.*\)"$/\1/p' "$build/native/version/undarel_version.h")
 arch=$(dpkg --print-architecture)
