@@ -85,6 +85,24 @@ FunctionEnd
   StrCpy $Failed "${what}"
   Goto fail
 !macroend
+; NAME in FOLDER replaced by NEW there, the old one kept as NAME.old; a
+; failed rename sets the error flag.
+!macro SwapIn folder name new
+  Delete "${folder}\${name}.old"
+  ${If} ${FileExists} "${folder}\${name}"
+    Rename "${folder}\${name}" "${folder}\${name}.old"
+  ${EndIf}
+  Rename "${folder}\${new}" "${folder}\${name}"
+!macroend
+; SwapIn undone, as far as it went.
+!macro SwapBack folder name new
+  ${IfNot} ${FileExists} "${folder}\${new}"
+    Delete "${folder}\${name}"
+  ${EndIf}
+  ${If} ${FileExists} "${folder}\${name}.old"
+    Rename "${folder}\${name}.old" "${folder}\${name}"
+  ${EndIf}
+!macroend
 !macro CheckWrite what
   IfErrors 0 +3
     StrCpy $Failed "${what}"
@@ -155,28 +173,21 @@ Section "-Write"
     !insertmacro CheckWrite "HKCU\${DESKTOP_KEY}\SCRNSAVE.EXE"
   ${EndIf}
 
-  ; The new files take the old ones' places.
-  Delete "$SYSDIR\undarel.scr.old"
+  ; The new files take the old ones' places, each old one kept aside until
+  ; all are in.
   ClearErrors
-  ${If} ${FileExists} "$SYSDIR\undarel.scr"
-    Rename "$SYSDIR\undarel.scr" "$SYSDIR\undarel.scr.old"
-  ${EndIf}
-  Rename "$SYSDIR\undarel.scr.new" "$SYSDIR\undarel.scr"
-  IfErrors 0 saver_in
-    ${If} ${FileExists} "$SYSDIR\undarel.scr.old"
-      Rename "$SYSDIR\undarel.scr.old" "$SYSDIR\undarel.scr"
-    ${EndIf}
-    !insertmacro FailWith "$SYSDIR\undarel.scr"
-  saver_in:
+  !insertmacro SwapIn "$INSTDIR" "uninstall.exe" "uninstall.new"
+  !insertmacro SwapIn "$INSTDIR" "${NOTES_NAME}" "notes.new"
+  !insertmacro SwapIn "$SYSDIR" "undarel.scr" "undarel.scr.new"
+  IfErrors 0 swapped
+    !insertmacro SwapBack "$INSTDIR" "uninstall.exe" "uninstall.new"
+    !insertmacro SwapBack "$INSTDIR" "${NOTES_NAME}" "notes.new"
+    !insertmacro SwapBack "$SYSDIR" "undarel.scr" "undarel.scr.new"
+    !insertmacro FailWith "the installed files"
+  swapped:
+  Delete "$INSTDIR\uninstall.exe.old"
+  Delete "$INSTDIR\${NOTES_NAME}.old"
   Delete "$SYSDIR\undarel.scr.old"
-  Delete "$INSTDIR\uninstall.exe"
-  Delete "$INSTDIR\${NOTES_NAME}"
-  ClearErrors
-  Rename "$INSTDIR\uninstall.new" "$INSTDIR\uninstall.exe"
-  Rename "$INSTDIR\notes.new" "$INSTDIR\${NOTES_NAME}"
-  IfErrors 0 +3
-    DetailPrint "Could not write the uninstaller into $INSTDIR."
-    Goto late_fail
   Return
 
   fail:
@@ -201,7 +212,6 @@ Section "-Write"
   ${EndIf}
   DetailPrint "Could not write $Failed; nothing was changed."
   MessageBox MB_OK|MB_ICONSTOP "Undarel could not be installed: $Failed could not be written.$\r$\n$\r$\nNothing was changed." /SD IDOK
-  late_fail:
   SetErrorLevel 2
   Abort
 SectionEnd
