@@ -820,10 +820,43 @@ def setup_windows(s, title):
     return out
 
 
+def walk_pages(s, title, pages, work, names, before_key=None, focused=()):
+    """Steps through the installer's pages with Enter, a screenshot of each
+    (NAMES: the file names); a page is on the screen once the picture has
+    changed and then held still for a moment. BEFORE_KEY(page, wid) acts on
+    a page before Enter. The window gets the keyboard focus first, but for
+    the pages of FOCUSED (a message box has it). The title stays the same on
+    every page."""
+    wid = wait_for(lambda: setup_windows(s, title), 60, "the installer")[0][0]
+
+    def settled(differs):
+        def look():
+            im = s.screenshot()
+            if not differs(im):
+                return None
+            time.sleep(0.7)
+            again = s.screenshot()
+            return again if again.rgb == im.rgb else None
+        return look
+    previous = None
+    for page, name in zip(pages, names):
+        shot = wait_for(settled(lambda im: previous is None or (page(im) if callable(page) else im.rgb != previous.rgb)),
+                        60, "the page " + name)
+        shot.save_png(os.path.join(shots(work), name))
+        previous = shot
+        if name not in focused:
+            s.focus(wid)
+        if before_key:
+            before_key(name, wid)
+        s.key("Return")
+    return wid
+
+
 def test_installer_pages(work):
     """Each page of the installer as a person sees it: welcome (here with the
     copy it upgrades), the licence, the components, the finish page that
-    offers the Screen Saver settings; the refusal of an older installer."""
+    offers the Screen Saver settings; the refusal of an older installer; the
+    progress page with the message of a write that failed."""
     v = project_version()
     setup = artifact(work, "undarel-%s-setup.exe" % v)
     scratch = tempfile.mkdtemp(prefix="undarel-nsis-")
@@ -833,49 +866,60 @@ def test_installer_pages(work):
             fresh(s)
             assert s.run_wine(setup, "/S") == 0
             title = "Undarel %s Setup" % bump(v)
-            s.start(newer)
-            # A page is on the screen once the picture has changed and then
-            # held still for a moment; the finish page is the one with the
-            # welcome page's side picture again, after the progress page.
-            wid = wait_for(lambda: setup_windows(s, title), 60, "the installer")[0][0]
+            p = s.start(newer)
+            # The finish page is the one with the welcome page's side picture
+            # again, after the progress page.
+            side = (s.width // 2 - 200, s.height // 2 + 60)
+            welcome = []
 
-            def settled(differs):
-                def look():
-                    im = s.screenshot()
-                    if not differs(im):
-                        return None
-                    time.sleep(0.7)
-                    again = s.screenshot()
-                    return again if again.rgb == im.rgb else None
-                return look
-            shot = wait_for(settled(lambda im: True), 30, "the welcome page")
-            side = (s.width // 2 - 200, s.height // 2 + 60)  # in the welcome and finish pages' picture
-            welcome = shot
-            for i, page in enumerate(["welcome", "licence", "components", "finish"]):
-                if page == "finish":
-                    shot = wait_for(settled(lambda im: im.pixel(*side) == welcome.pixel(*side) and im.rgb != previous.rgb),
-                                    60, "the finish page")
-                elif page != "welcome":
-                    shot = wait_for(settled(lambda im: im.rgb != previous.rgb), 30, "the %s page" % page)
-                shot.save_png(os.path.join(shots(work), "installer-%d-%s.png" % (i + 1, page)))
-                previous = shot
-                s.focus(wid)
-                if page == "finish":
+            def finish(im):
+                return im.pixel(*side) == welcome[0]
+
+            def untick(name, wid):
+                if name.endswith("welcome.png"):
+                    welcome.append(s.screenshot().pixel(*side))
+                if name.endswith("finish.png"):
                     s.key("space")  # the Screen Saver settings stay closed under Wine
                     time.sleep(0.3)
-                s.key("Return")
-            wait_for(lambda: not setup_windows(s, title), 20, "the installer to end")
+            walk_pages(s, title, [None, None, None, finish], work,
+                       ["installer-1-welcome.png", "installer-2-licence.png", "installer-3-components.png",
+                        "installer-5-finish.png"], untick)
+            assert p.wait(30) == 0
             keys = s.registry()
             assert keys[entries(keys)[0]].get("displayversion") == '"%s"' % bump(v)
             # The older installer says why it stops.
             p = s.start(setup)
             wid = s.wait_window("Undarel %s Setup" % v, timeout=30)
             time.sleep(1.5)
-            s.screenshot(os.path.join(shots(work), "installer-5-refused.png"))
+            s.screenshot(os.path.join(shots(work), "installer-6-refused.png"))
             s.focus(wid)
             s.key("Return")
             assert p.wait(20) == 3
             assert s.run_wine(UNINSTALLER, "/S") == 0
+
+            # A write that fails, as a person sees it: the message over the
+            # progress page, then the installer ends with 2.
+            system, _ = wine_system(s)
+            folder = os.path.join(s.prefix, "drive_c", system)
+            subprocess.run(["chattr", "+i", folder], check=True)
+            try:
+                p = s.start(setup)
+                wid = walk_pages(s, "Undarel %s Setup" % v, [None, None, None, None], work,
+                                 ["installer-7-again-welcome.png", "installer-7-again-licence.png",
+                                  "installer-7-again-components.png", "installer-4-progress-failed.png"],
+                                 focused=["installer-4-progress-failed.png"])
+                # After the message: the progress page says it was aborted; Cancel ends it.
+                time.sleep(1.5)
+                s.screenshot(os.path.join(shots(work), "installer-4-progress-aborted.png"))
+                s.focus(wid)
+                s.key("Escape")
+                assert p.wait(20) == 2
+            finally:
+                subprocess.run(["chattr", "-i", folder], check=True)
+            assert not entries(s.registry())
+            for name in ("installer-7-again-welcome.png", "installer-7-again-licence.png",
+                         "installer-7-again-components.png"):
+                os.remove(os.path.join(shots(work), name))
     finally:
         shutil.rmtree(scratch)
 
