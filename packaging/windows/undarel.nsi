@@ -205,10 +205,12 @@ Section "-Write"
   ${Else}
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "$Installed"
   ${EndIf}
-  ${If} $HadSaver == 1
-    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$OldSaver"
-  ${ElseIf} $HadSaver == 0
-    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${If} ${SectionIsSelected} ${SecCurrent}
+    ${If} $HadSaver == 1
+      WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$OldSaver"
+    ${ElseIf} $HadSaver == 0
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${EndIf}
   ${EndIf}
   DetailPrint "Could not write $Failed; nothing was changed."
   MessageBox MB_OK|MB_ICONSTOP "Undarel could not be installed: $Failed could not be written.$\r$\n$\r$\nNothing was changed." /SD IDOK

@@ -314,13 +314,13 @@ def test_windows_files_signed_and_stripped(work):
         def unchecked(path):
             with open(path, "rb") as f:
                 data = bytearray(f.read())
-            at = struct.unpack_from("<I", data, 0x3C)[0] + 24 + 64
+            at = struct.unpack_from("<I", data, 0x3C)[0] + 24 + 64  # the optional header's CheckSum
             data[at:at + 4] = bytes(4)
-            while len(data) % 8 and data[-1] == 0:
-                data.pop()
             return bytes(data)
-        bare, unsigned = unchecked(os.path.join(scratch, "bare.scr")), os.path.join(package_build(), "unsigned", "undarel.scr")
-        assert bare.rstrip(b"\0") == unchecked(unsigned).rstrip(b"\0") and len(bare) - len(unchecked(unsigned)) < 8, \
+        bare = unchecked(os.path.join(scratch, "bare.scr"))
+        unsigned = unchecked(os.path.join(package_build(), "unsigned", "undarel.scr"))
+        padding = bare[len(unsigned):]
+        assert bare[:len(unsigned)] == unsigned and len(padding) < 8 and not padding.strip(b"\0"), \
             "the signed .scr is not the unsigned one signed"
     finally:
         shutil.rmtree(scratch)
