@@ -1041,6 +1041,8 @@ def test_nothing_left_running(work):
 if __name__ == "__main__":
     import uuid
     os.environ.setdefault(MARK, uuid.uuid4().hex)
+    if len(sys.argv) > 1:  # only this run's screenshots
+        shutil.rmtree(os.path.join(sys.argv[1], "screenshots"), ignore_errors=True)
     harness.main([test_one_version_everywhere, test_sums_cover_every_artifact, test_licence_and_notices_in_every_download,
                   test_documents_from_one_history, test_windows_files_signed_and_stripped,
                   test_run_toy_installs_only_what_the_toy_needs, test_deb_is_lintian_clean,
