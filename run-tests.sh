@@ -11,7 +11,8 @@
 #   web       the checksum under node; the page in headless chromium against
 #             the Windows program's frames
 #   packages  the .deb, the Windows installer and zip, the page: made by
-#             scripts/package.sh, then installed, run and removed
+#             scripts/package.sh, then installed, run and removed; made
+#             once more elsewhere for the same bytes
 # Each configuration is a CMake preset (CMakePresets.json); the steps build
 # their configurations side by side and run as soon as what they need is
 # built, so the steps that wait on real screens overlap with those that
@@ -140,11 +141,12 @@ step_linux() {
 }
 step_packages() {
   # The packages from the trees of the other steps (the .deb from a hardened
-  # tree of its own), then the tests that install them: the .deb on this
-  # machine (dpkg -i, then dpkg -r), the installer in a Wine prefix of its own.
+  # tree of its own), then the tests that install them: the .deb in a
+  # throwaway root (on this machine itself under CI=true or
+  # UNDAREL_HOST_INSTALL=1), the installer in a Wine prefix of its own.
   built windows && built web || return 1
-  UNDAREL_PACKAGE_WIN="$here/build/win" UNDAREL_PACKAGE_WEB="$here/build/web" UNDAREL_BUILD="$here/build" \
-    "$here/scripts/package.sh" "$here/build/packages/dist" &&
+  export UNDAREL_PACKAGE_WIN="$here/build/win" UNDAREL_PACKAGE_WEB="$here/build/web" UNDAREL_BUILD="$here/build"
+  "$here/scripts/package.sh" "$here/build/packages/dist" &&
     python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
 }
 step_web() {

@@ -25,7 +25,8 @@ tests=("${toy[@]}" "${windows[@]}" python3
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xscreensaver
   emscripten chromium
-  nsis zip dpkg-dev lintian desktop-file-utils man-db)
+  nsis zip dpkg-dev lintian desktop-file-utils man-db
+  osslsigncode openssl appstream mate-screensaver dbus libglib2.0-bin)
 
 case $set_name in
   toy) packages=("${toy[@]}") ;;
