@@ -76,5 +76,17 @@ void SetWindowIcon(SDL_Window* window);
 // record does not know.
 int VirtualKey(int scancode);
 
+// --fps: the frame rate counted from the frames played (1 when its text
+// changed, once a second) and painted into the back buffer around a present:
+// Paint gives its rows as a band (first row, rows) and its columns [left,
+// right), 0 when it shows nothing; Unpaint puts the toy's pixels back.
+void FrameRateStart();
+void FrameRateStop();
+int FrameRateCount();
+int PaintFrameRate(int32_t band[2], int* left, int* right);
+void UnpaintFrameRate();
+// The box alone presented anew, for a frame the toy did not present.
+void ShowFrameRate();
+
 // The timers armed through the seam, ticked from the pumps.
 void TickDueTimers();

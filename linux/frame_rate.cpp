@@ -1,0 +1,106 @@
+// --fps: the frame rate in the lower left corner of the window, as
+// XScreenSaver's hacks show theirs, in the framework's own font. It is painted
+// into the back buffer just before a present and the pixels under it are put
+// back right after, so that the picture the toy keeps from frame to frame
+// never holds it, and a run without --fps draws nothing of it.
+#include <new>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include "base/platform.h"
+#include "canvas/canvas.h"
+#include "canvas/color.h"
+#include "linux/front_end.h"
+#include "linux/scale.h"
+#include "media/font.h"
+
+static BitmapFont* font;
+static char text[32];  // empty until the first second of play has been counted
+static unsigned framesCounted;
+static double countStart;  // seconds; 0 before the first frame
+
+// Toy pixels from the corner to the box, and from its edge to the text.
+static const int MARGIN = 4;
+static const int PADDING = 2;
+static const int MAX_BOX_WIDTH = 160;
+static const int MAX_BOX_HEIGHT = 40;
+static Argb under[MAX_BOX_WIDTH * MAX_BOX_HEIGHT];
+static struct {
+    int left, top, width, height;  // canvas coordinates
+} box;
+static int painted;
+
+void FrameRateStart() {
+    font = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    text[0] = '\0';
+    countStart = 0;
+}
+
+void FrameRateStop() {
+    delete font;
+    font = nullptr;
+}
+
+static double Seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+int FrameRateCount() {
+    if (!font) return 0;
+    const double now = Seconds();
+    if (countStart == 0) {
+        countStart = now;
+        framesCounted = 0;
+        return 0;
+    }
+    framesCounted++;
+    if (now - countStart < 1.0) return 0;
+    snprintf(text, sizeof text, "FPS: %.1f", framesCounted / (now - countStart));
+    countStart = now;
+    framesCounted = 0;
+    return 1;
+}
+
+static Argb* CanvasPixel(int x, int y) {
+    return (Argb*)BackBufferRow(canvas.pixels, canvas.width, canvas.height, y) + x;
+}
+
+int PaintFrameRate(int32_t band[2], int* left, int* right) {
+    if (!font || !text[0] || !canvas.pixels || painted) return 0;
+    font->SetText(0, 0, BLEND_ADD, text);
+    box.width = font->blockWidth + 2 * PADDING;
+    box.height = font->blockHeight + 2 * PADDING;
+    box.left = frontEnd.offsetX + MARGIN;
+    const int shownHeight = ScaledSide(frontEnd.height, frontEnd.scale);
+    box.top = (shownHeight < canvas.height ? shownHeight : canvas.height) - MARGIN - box.height;
+    const CanvasViewport& v = canvas.viewport;
+    if (box.width > MAX_BOX_WIDTH || box.height > MAX_BOX_HEIGHT || box.top < v.top || box.left < v.left ||
+        box.left + box.width - 1 > v.right || box.top + box.height - 1 > v.bottom)
+        return 0;
+    for (int y = 0; y < box.height; y++) {
+        Argb* row = CanvasPixel(box.left, box.top + y);
+        memcpy(under + y * box.width, row, (size_t)box.width * sizeof(Argb));
+        for (int x = 0; x < box.width; x++) row[x] = 0xFF000000u;
+    }
+    // The text whatever rows the toy's frame kept its drawing to.
+    const RowClip kept = rowClip;
+    ClearRowClip();
+    font->SetText(box.left - v.left + PADDING, box.top - v.top + PADDING, BLEND_ADD, text);
+    font->RenderText();
+    rowClip = kept;
+    painted = 1;
+    band[0] = box.top;
+    band[1] = box.height;
+    *left = box.left;
+    *right = box.left + box.width;
+    return 1;
+}
+
+void UnpaintFrameRate() {
+    if (!painted) return;
+    for (int y = 0; y < box.height; y++)
+        memcpy(CanvasPixel(box.left, box.top + y), under + y * box.width, (size_t)box.width * sizeof(Argb));
+    painted = 0;
+}
