@@ -87,7 +87,10 @@ int PaintFrameRate(int32_t band[2], int* left, int* right) {
     // The text whatever rows the toy's frame kept its drawing to.
     const RowClip kept = rowClip;
     ClearRowClip();
+    // The strip's grey glyphs added twice: near-white on the black, as the
+    // other hacks' text is.
     font->SetText(box.left - v.left + PADDING, box.top - v.top + PADDING, BLEND_ADD, text);
+    font->RenderText();
     font->RenderText();
     rowClip = kept;
     painted = 1;
