@@ -57,12 +57,14 @@ struct ProgramsList {
 };
 
 // Finds the list of `key` ("programs:" or "*programs:"), which must start a
-// line, alone on it, and be the only one.
+// line, alone on it, and be the only one; a line after a backslash goes on
+// the one before, so the key there is another resource's text.
 static int FindList(const std::vector<std::string>& lines, const char* key, ProgramsList* list, char* error,
                     size_t errorSize) {
     const size_t keyLength = strlen(key);
     int found = 0;
     for (size_t i = 0; i < lines.size(); i++) {
+        if (i > 0 && EndsWith(lines[i - 1], "\\")) continue;
         if (lines[i].compare(0, keyLength, key) != 0) continue;
         if (found) {
             snprintf(error, errorSize, "has two %s lists (lines %zu and %zu)", key, list->header + 1, i + 1);

@@ -18,11 +18,17 @@ static int runOver;
 static intptr_t loopGeneration;  // a loop whose generation has passed ends itself
 
 // ?auto in the address starts the autopilot brush; ?auto&seed=N picks its path
-// (the same N, the same frames, as with the Linux program's --seed N).
+// (the same N, the same frames, as with the Linux program's --seed N, which
+// also takes 0 to 4294967295 only: another value is refused on the console
+// and a new path taken).
 EM_JS(int, AutopilotAsked, (), { return new URLSearchParams(location.search).has('auto') ? 1 : 0; });
 EM_JS(uint32_t, AutopilotSeed, (), {
     var seed = new URLSearchParams(location.search).get('seed');
-    return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
+    if (seed !== null && /^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) return Number(seed);
+    if (seed !== null)
+        console.warn('Undarel: ?seed= wants a number from 0 to 4294967295, not ' + JSON.stringify(seed.slice(0, 40)) +
+                     '; a new path instead');
+    return (Date.now() ^ Math.random() * 4294967296) >>> 0;
 });
 
 // The page's hint after the intro (page.js decides whether to show it).

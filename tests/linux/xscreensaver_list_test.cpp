@@ -121,6 +121,8 @@ TEST(XScreenSaverList, RefusesAnotherForm) {
         {"timeout: 0:10:00\n", "has no programs: list"},
         {"", "has no programs: list"},
         {"  programs: \\\n\tmaze \\n\n", "has no programs: list"},
+        // Within another resource's lines, after a backslash.
+        {"mode: \\\nprograms: \\\n\tmaze \\n\n", "has no programs: list"},
         {"programs: maze --root \\n\\\n\tqix \\n\n", "on the programs: line itself"},
         {"programs: \\\r\n\tmaze \\n\\\r\n", "on the programs: line itself"},
         {"programs: \\\n\tmaze \\n\nprograms: \\\n\tqix \\n\n", "two programs: lists (lines 1 and 3)"},
