@@ -1,5 +1,5 @@
-// --fps: the frame rate in the lower left corner of the window, as
-// XScreenSaver's hacks show theirs, in the framework's own font. It is painted
+// --fps: the frame rate and the load in the lower left corner of the window,
+// as XScreenSaver's hacks show theirs, in the framework's own font, on black. It is painted
 // into the back buffer just before a present and the pixels under it are put
 // back right after, so that the picture the toy keeps from frame to frame
 // never holds it, and a run without --fps draws nothing of it.
@@ -14,10 +14,12 @@
 #include "linux/scale.h"
 #include "media/font.h"
 
+int frameRateShown;
 static BitmapFont* font;
-static char text[32];  // empty until the first second of play has been counted
+static char text[48];  // empty until the first second of play has been counted
 static unsigned framesCounted;
 static double countStart;  // seconds; 0 before the first frame
+static double slept;       // seconds since countStart
 
 // Toy pixels from the corner to the box, and from its edge to the text.
 static const int MARGIN = 4;
@@ -32,6 +34,7 @@ static int painted;
 
 void FrameRateStart() {
     font = new (std::nothrow) BitmapFont(L"TYPE_EN_RU");
+    frameRateShown = font != nullptr;
     text[0] = '\0';
     countStart = 0;
 }
@@ -39,9 +42,12 @@ void FrameRateStart() {
 void FrameRateStop() {
     delete font;
     font = nullptr;
+    frameRateShown = 0;
 }
 
-static double Seconds() {
+void FrameRateSlept(double seconds) { slept += seconds; }
+
+double FrameRateClock() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
@@ -49,17 +55,21 @@ static double Seconds() {
 
 int FrameRateCount() {
     if (!font) return 0;
-    const double now = Seconds();
+    const double now = FrameRateClock();
     if (countStart == 0) {
         countStart = now;
         framesCounted = 0;
+        slept = 0;
         return 0;
     }
     framesCounted++;
-    if (now - countStart < 1.0) return 0;
-    snprintf(text, sizeof text, "FPS: %.1f", framesCounted / (now - countStart));
+    const double elapsed = now - countStart;
+    if (elapsed < 1.0) return 0;
+    const double load = slept < elapsed ? 100.0 * (1.0 - slept / elapsed) : 0.0;
+    snprintf(text, sizeof text, "FPS: %.1f\nLoad: %.1f%%", framesCounted / elapsed, load);
     countStart = now;
     framesCounted = 0;
+    slept = 0;
     return 1;
 }
 

@@ -32,8 +32,10 @@ void PlatformSleep(unsigned milliseconds) {
     // returns at once and the pacer's last millisecond would spin, so it
     // sleeps a tenth of a millisecond instead.
     timespec t = {(time_t)(milliseconds / 1000), milliseconds ? (long)(milliseconds % 1000) * 1000000L : 100000L};
+    const double began = frameRateShown ? FrameRateClock() : 0;
     while (nanosleep(&t, &t) != 0 && !frontEnd.stopRequested) {
     }
+    if (frameRateShown) FrameRateSlept(FrameRateClock() - began);
 }
 
 // One thread draws and pumps the window: there is nothing to stop at.

@@ -148,13 +148,21 @@ def test_add_to_a_fresh_users_xscreensaver(build):
         assert _read(settings_file) == made
         assert os.stat(settings_file).st_ino == stat.st_ino, "written anew although nothing changed"
 
+        # A free display; another test may take the same number at the same
+        # moment, and then this server ends at once: the next number.
         for n in range(160, 200):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            xvfb = _as_nobody(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"], {},
+                              start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n) or xvfb.poll() is not None, 10,
+                            "the X server")
+            time.sleep(0.3)
+            if xvfb.poll() is None:
                 display = ":%d" % n
                 break
-        xvfb = _as_nobody(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"], {},
-                          start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "the X server")
+            xvfb = None
+        assert display, "no free display"
         env = {"HOME": home, "DISPLAY": display, "PATH": path}
         daemon = _as_nobody(["xscreensaver", "-no-splash"], env, start_new_session=True,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
