@@ -181,7 +181,7 @@ test('?seed= past 32 bits is refused on the console, not wrapped', async () => {
   for (const [seed, refused] of [['4294967295', false], ['4294967296', true], ['18446744073709551616', true], ['-1', true]]) {
     const page = await openPage(env.browser, env.url + '?auto&seed=' + seed, { width: 320, height: 240 });
     await sleep(1500);
-    if (refused) assert.deepStrictEqual(page.logs, [`console.warning: Undarel: ?seed= wants a number from 0 to 4294967295, not "${seed}"; a new path instead`]);
+    if (refused) assert.deepStrictEqual(page.logs, [`console.warn: Undarel: ?seed= wants a number from 0 to 4294967295, not "${seed}"; a new path instead`]);
     else assertQuiet(page);
     await page.close();
   }
