@@ -14,6 +14,7 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/scale.h"
+#include "media/frame_rate.h"
 
 // The window's surface at the window's present size (SDL makes it anew
 // after a resize); 0 when there is none.
@@ -96,6 +97,11 @@ void ReleaseBackBuffer() {
     canvas.pixels = nullptr;
 }
 
+// The frame rate's box in the lower left corner of the window's part of the canvas.
+static int PaintFrameRateInWindow(int32_t band[2], int* left, int* right) {
+    return PaintFrameRate(frontEnd.offsetX, ScaledSide(frontEnd.height, frontEnd.scale), band, left, right);
+}
+
 static void Present(int x, int width, const int32_t* rows, int count) {
     if (frontEnd.foreign)
         X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
@@ -113,7 +119,7 @@ void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
     // two bands made one.
     int32_t withBox[2 * MAX_BLIT_BANDS];
     int left, right;
-    if (PaintFrameRate(withBox, &left, &right)) {
+    if (PaintFrameRateInWindow(withBox, &left, &right)) {
         const int full = count > MAX_BLIT_BANDS - 1;
         if (full) count = MAX_BLIT_BANDS - 1;
         memcpy(withBox + 2, rows, (size_t)count * 2 * sizeof(int32_t));
@@ -136,7 +142,7 @@ void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
 void ShowFrameRate() {
     int32_t band[2];
     int left, right;
-    if (!PaintFrameRate(band, &left, &right)) return;
+    if (!PaintFrameRateInWindow(band, &left, &right)) return;
     Present(left, right - left, band, 1);
     UnpaintFrameRate();
 }

@@ -76,21 +76,8 @@ void SetWindowIcon(SDL_Window* window);
 // record does not know.
 int VirtualKey(int scancode);
 
-// --fps: the frame rate counted from the frames played (1 when its text
-// changed, once a second) and painted into the back buffer around a present:
-// Paint gives its rows as a band (first row, rows) and its columns [left,
-// right), 0 when it shows nothing; Unpaint puts the toy's pixels back.
-// Load: the share of the time not slept, as the other hacks show it beside
-// their rate (the sleeps are PlatformSleep's).
-void FrameRateStart();
-void FrameRateStop();
-int FrameRateCount();
-extern int frameRateShown;
-double FrameRateClock();  // seconds
-void FrameRateSlept(double seconds);
-int PaintFrameRate(int32_t band[2], int* left, int* right);
-void UnpaintFrameRate();
-// The box alone presented anew, for a frame the toy did not present.
+// --fps (media/frame_rate.h): the box alone presented anew, once a second,
+// for a frame the toy did not present.
 void ShowFrameRate();
 
 // The timers armed through the seam, ticked from the pumps.

@@ -22,6 +22,7 @@
 #include "linux/options.h"
 #include "linux/scale.h"
 #include "linux/xscreensaver_list.h"
+#include "media/frame_rate.h"
 #include "toy/toy.h"
 #include "undarel_version.h"
 
@@ -61,6 +62,12 @@ static void RestartAtWindowSize() {
     ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
 }
 
+static double Seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 // The toy's steps with the window's events pumped between them; a step's
 // wait is slept in slices short enough for the events.
 static const unsigned PUMP_SLICE_MS = 10;
@@ -72,7 +79,7 @@ static void RunToy() {
         const int wait = ToyStep();
         if (wait == TOY_RUN_ENDED) return;
         if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
-        if (frame && FrameRateCount()) ShowFrameRate();
+        if (frame && frameRateShown && FrameRateCount(Seconds())) ShowFrameRate();
         const PumpResult r = Pump();
         if (r == PUMP_STOP) break;
         if (r == PUMP_RESIZE) RestartAtWindowSize();

@@ -1,17 +1,10 @@
-// --fps: the frame rate and the load in the lower left corner of the window,
-// as XScreenSaver's hacks show theirs, in the framework's own font, on black. It is painted
-// into the back buffer just before a present and the pixels under it are put
-// back right after, so that the picture the toy keeps from frame to frame
-// never holds it, and a run without --fps draws nothing of it.
+#include "media/frame_rate.h"
 #include <new>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 #include "base/platform.h"
 #include "canvas/canvas.h"
 #include "canvas/color.h"
-#include "linux/front_end.h"
-#include "linux/scale.h"
 #include "media/font.h"
 
 int frameRateShown;
@@ -24,12 +17,16 @@ static double slept;       // seconds since countStart
 // Toy pixels from the corner to the box, and from its edge to the text.
 static const int MARGIN = 4;
 static const int PADDING = 2;
+// The box is as large as the widest text, so that it always covers the last
+// one shown: a narrower box would leave the old text's edge in the window.
+static const char WIDEST_TEXT[] = "FPS: 999.9\nLoad: 100.0%";
 static const int MAX_BOX_WIDTH = 160;
 static const int MAX_BOX_HEIGHT = 40;
 static Argb under[MAX_BOX_WIDTH * MAX_BOX_HEIGHT];
 static struct {
     int left, top, width, height;  // canvas coordinates
 } box;
+static int boxWidth, boxHeight;
 static int painted;
 
 void FrameRateStart() {
@@ -37,6 +34,10 @@ void FrameRateStart() {
     frameRateShown = font != nullptr;
     text[0] = '\0';
     countStart = 0;
+    if (!font) return;
+    font->SetText(0, 0, BLEND_ADD, WIDEST_TEXT);
+    boxWidth = font->blockWidth + 2 * PADDING;
+    boxHeight = font->blockHeight + 2 * PADDING;
 }
 
 void FrameRateStop() {
@@ -45,17 +46,10 @@ void FrameRateStop() {
     frameRateShown = 0;
 }
 
-void FrameRateSlept(double seconds) { slept += seconds; }
+void FrameRateIdle(double seconds) { slept += seconds; }
 
-double FrameRateClock() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-int FrameRateCount() {
+int FrameRateCount(double now) {
     if (!font) return 0;
-    const double now = FrameRateClock();
     if (countStart == 0) {
         countStart = now;
         framesCounted = 0;
@@ -77,14 +71,12 @@ static Argb* CanvasPixel(int x, int y) {
     return (Argb*)BackBufferRow(canvas.pixels, canvas.width, canvas.height, y) + x;
 }
 
-int PaintFrameRate(int32_t band[2], int* left, int* right) {
+int PaintFrameRate(int left, int bottom, int32_t band[2], int* boxLeft, int* boxRight) {
     if (!font || !text[0] || !canvas.pixels || painted) return 0;
-    font->SetText(0, 0, BLEND_ADD, text);
-    box.width = font->blockWidth + 2 * PADDING;
-    box.height = font->blockHeight + 2 * PADDING;
-    box.left = frontEnd.offsetX + MARGIN;
-    const int shownHeight = ScaledSide(frontEnd.height, frontEnd.scale);
-    box.top = (shownHeight < canvas.height ? shownHeight : canvas.height) - MARGIN - box.height;
+    box.width = boxWidth;
+    box.height = boxHeight;
+    box.left = left + MARGIN;
+    box.top = (bottom < canvas.height ? bottom : canvas.height) - MARGIN - box.height;
     const CanvasViewport& v = canvas.viewport;
     if (box.width > MAX_BOX_WIDTH || box.height > MAX_BOX_HEIGHT || box.top < v.top || box.left < v.left ||
         box.left + box.width - 1 > v.right || box.top + box.height - 1 > v.bottom)
@@ -106,8 +98,8 @@ int PaintFrameRate(int32_t band[2], int* left, int* right) {
     painted = 1;
     band[0] = box.top;
     band[1] = box.height;
-    *left = box.left;
-    *right = box.left + box.width;
+    *boxLeft = box.left;
+    *boxRight = box.left + box.width;
     return 1;
 }
 
