@@ -145,6 +145,8 @@ void EscapeForMessage(const char* text, char* out, size_t outSize) {
 }
 
 static const long MAX_SIDE = 16384;
+// The refusals name both limits as text.
+static_assert(MAX_SIDE == 16384 && MAX_SCALE == 8, "the messages of --window and --scale");
 
 // A whole decimal number in [1, MAX_SIDE] followed by `end`.
 static const char* ReadSide(const char* s, int* side, char end) {

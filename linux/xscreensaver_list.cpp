@@ -309,12 +309,19 @@ int EditXScreenSaverList(int add, const char* home, const char* defaultsPath) {
         fprintf(stderr, "undarel: cannot write %s: %s; nothing changed\n", shown.c_str(), strerror(errno));
         return 1;
     }
+    // A settings program already open writes back the list it read at its
+    // start, with its next change.
     if (add && !existed)
-        printf("undarel: made %s from XScreenSaver's defaults, with \"undarel --root\" first in its programs: list\n",
+        printf("undarel: made %s from XScreenSaver's defaults, with \"undarel --root\" first in its programs: list"
+               " (an open xscreensaver-settings sees it once started anew)\n",
                shown.c_str());
     else if (add)
-        printf("undarel: added \"undarel --root\" to the programs: list of %s\n", shown.c_str());
+        printf("undarel: added \"undarel --root\" to the programs: list of %s"
+               " (an open xscreensaver-settings sees it once started anew)\n",
+               shown.c_str());
     else
-        printf("undarel: removed undarel from the programs: list of %s\n", shown.c_str());
+        printf("undarel: removed undarel from the programs: list of %s"
+               " (an open xscreensaver-settings keeps it until started anew)\n",
+               shown.c_str());
     return 0;
 }
