@@ -1,6 +1,5 @@
 #include "media/frame_rate.h"
 #include <new>
-#include <stdio.h>
 #include <string.h>
 #include "base/platform.h"
 #include "canvas/canvas.h"
@@ -48,6 +47,27 @@ void FrameRateStop() {
 
 void FrameRateIdle(double seconds) { slept += seconds; }
 
+// The text is put together by hand: printf's floating point would double
+// what this file adds to the page.
+static char* Append(char* p, const char* s) {
+    while (*s) *p++ = *s++;
+    *p = '\0';
+    return p;
+}
+
+// v to a tenth, from 0.0 to 99999.9.
+static char* AppendTenths(char* p, double v) {
+    const unsigned tenths = v <= 0 ? 0u : v >= 99999.9 ? 999999u : (unsigned)(v * 10.0 + 0.5);
+    char digits[8];
+    int n = 0;
+    for (unsigned whole = tenths / 10; n == 0 || whole; whole /= 10) digits[n++] = (char)('0' + whole % 10);
+    while (n) *p++ = digits[--n];
+    *p++ = '.';
+    *p++ = (char)('0' + tenths % 10);
+    *p = '\0';
+    return p;
+}
+
 int FrameRateCount(double now) {
     if (!font) return 0;
     if (countStart == 0) {
@@ -60,7 +80,11 @@ int FrameRateCount(double now) {
     const double elapsed = now - countStart;
     if (elapsed < 1.0) return 0;
     const double load = slept < elapsed ? 100.0 * (1.0 - slept / elapsed) : 0.0;
-    snprintf(text, sizeof text, "FPS: %.1f\nLoad: %.1f%%", framesCounted / elapsed, load);
+    char* p = Append(text, "FPS: ");
+    p = AppendTenths(p, framesCounted / elapsed);
+    p = Append(p, "\nLoad: ");
+    p = AppendTenths(p, load);
+    Append(p, "%");
     countStart = now;
     framesCounted = 0;
     slept = 0;
