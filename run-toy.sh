@@ -3,7 +3,8 @@
 # by default, the Windows program under Wine with --windows first. Arguments
 # pass through.
 #   ./run-toy.sh                  full screen (--window 1024x768, -root, -window-id ID,
-#                                 --auto, --seed N, --help: see the README)
+#                                 --auto, --seed N, --scale N, --fps: see --help)
+#   ./run-toy.sh --help | --version   the native program's, without a display
 #   ./run-toy.sh --windows [/s | /p HWND | /c]
 #
 # It installs only what the chosen program needs (scripts/install-deps.sh toy
@@ -32,12 +33,14 @@ if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"
 fi
 rm -f "$log"
 
+# The native program answers --help and --version without a display, and
+# names a missing one itself.
+if [ $windows -eq 0 ]; then
+  exec "$build/undarel" "$@"
+fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "run-toy.sh: no X display (DISPLAY is not set); the toy needs one." >&2
   exit 1
-fi
-if [ $windows -eq 0 ]; then
-  exec "$build/undarel" "$@"
 fi
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-run}
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=${WINEDEBUG:--all}

@@ -265,11 +265,39 @@ def image_seeds():
     return seeds
 
 
+def options_seeds():
+    """fuzz_options: a first byte (1: the first piece is $XSCREENSAVER_WINDOW),
+    then pieces cut at zero bytes; the whole rest is also the settings file."""
+    def args(*pieces, window=None):
+        return bytes([1 if window is not None else 0]) + b"\0".join(
+            ([window] if window is not None else []) + list(pieces))
+    seeds = {
+        "window.args": args(b"--window", b"640x480", b"--seed", b"4294967295", b"--fps"),
+        "hack.args": args(b"--root", b"--no-auto", b"--scale=2", window=b"0x600008"),
+        "preview.args": args(b"-root", b"-window-id", b"017", b"-fps"),
+        "controls.args": args(b"--window", b"a\nb\x1b[2J\xc2\x9b\xe2\x82"),
+        "blank.args": args(b"-window-id", b"\t0x400001", window=b" 12"),
+        "lists.args": args(b"--add-to-xscreensaver", b"--remove-from-xscreensaver", b"--help", b"--version"),
+    }
+    user = (b"# XScreenSaver Preferences File\n\ntimeout:\t0:10:00\n"
+            b"programs:\t\t\t\t\t\t\t      \\\n"
+            b"\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+            b"- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+            b"  \"Qix (solid)\" \tqix --root --solid\t    \\\n\t\t--size 200\t    \\n\\\n"
+            b"\t\t\t\tattraction --root\t\t\t    \\n\n\npointerHysteresis: 10\n")
+    seeds["user.xscreensaver"] = b"\0" + user
+    seeds["listed.xscreensaver"] = b"\0" + user.replace(b"maze --root", b"undarel --root")
+    seeds["empty.xscreensaver"] = b"\0programs:\n"
+    seeds["app-defaults"] = b"\0" + user.replace(b"programs:", b"*programs:").replace(b"timeout:", b"*timeout:")
+    return seeds
+
+
 def main(root):
     for target, seeds in {"fuzz_path": path_seeds(), "fuzz_disc": disc_seeds(),
                           "fuzz_rounded_rect": rounded_rect_seeds(), "fuzz_rect": rect_seeds(),
                           "fuzz_viewport": viewport_seeds(), "fuzz_font": font_seeds(),
-                          "fuzz_brush": brush_seeds(), "fuzz_image": image_seeds()}.items():
+                          "fuzz_brush": brush_seeds(), "fuzz_image": image_seeds(),
+                          "fuzz_options": options_seeds()}.items():
         out = os.path.join(root, target)
         os.makedirs(out, exist_ok=True)
         for name, seed in seeds.items():

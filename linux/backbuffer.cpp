@@ -17,6 +17,7 @@
 #include "canvas/canvas.h"
 #include "linux/front_end.h"
 #include "linux/scale.h"
+#include "media/frame_rate.h"
 
 // The window's surface at the window's present size (SDL makes it anew
 // after a resize); 0 when there is none.
@@ -117,15 +118,54 @@ void ReleaseBackBuffer() {
     canvas.pixels = nullptr;
 }
 
+// The frame rate's box in the lower left corner of the window's part of the canvas.
+static int PaintFrameRateInWindow(int32_t band[2], int* left, int* right) {
+    return PaintFrameRate(frontEnd.offsetX, ScaledSide(frontEnd.height, frontEnd.scale), band, left, right);
+}
+
+static void Present(int x, int width, const int32_t* rows, int count) {
+    if (frontEnd.foreign)
+        X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
+    else
+        SdlPresent((const uint8_t*)canvas.pixels, x, width, rows, count);
+}
+
 void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
     if (!canvas.pixels || count <= 0) return;
     if (x < 0) width += x, x = 0;
     if (x + width > canvas.width) width = canvas.width - x;
     if (width <= 0) return;
-    if (frontEnd.foreign)
-        X11Present((const uint8_t*)canvas.pixels, x, width, rows, count);
-    else
-        SdlPresent((const uint8_t*)canvas.pixels, x, width, rows, count);
+    // With --fps the frame rate's box goes as one more band, the columns
+    // widened to hold it; past the last band that room comes from the last
+    // two bands made one.
+    int32_t withBox[2 * MAX_BLIT_BANDS];
+    int left, right;
+    if (PaintFrameRateInWindow(withBox, &left, &right)) {
+        const int full = count > MAX_BLIT_BANDS - 1;
+        if (full) count = MAX_BLIT_BANDS - 1;
+        memcpy(withBox + 2, rows, (size_t)count * 2 * sizeof(int32_t));
+        if (full) {
+            const int32_t* last = rows + 2 * (MAX_BLIT_BANDS - 1);
+            int32_t* merged = withBox + 2 * count;
+            const int32_t end = last[0] + last[1] > merged[0] + merged[1] ? last[0] + last[1] : merged[0] + merged[1];
+            if (last[0] < merged[0]) merged[0] = last[0];
+            merged[1] = end - merged[0];
+        }
+        const int end = x + width > right ? x + width : right;
+        if (left < x) x = left;
+        Present(x, end - x, withBox, count + 1);
+        UnpaintFrameRate();
+    } else {
+        Present(x, width, rows, count);
+    }
+}
+
+void ShowFrameRate() {
+    int32_t band[2];
+    int left, right;
+    if (!PaintFrameRateInWindow(band, &left, &right)) return;
+    Present(left, right - left, band, 1);
+    UnpaintFrameRate();
 }
 
 void BlitToWindow(int x, int y, int width, int height) {

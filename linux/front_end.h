@@ -77,5 +77,9 @@ void SetWindowIcon(SDL_Window* window);
 // record does not know.
 int VirtualKey(int scancode);
 
+// --fps (media/frame_rate.h): the box alone presented anew, once a second,
+// for a frame the toy did not present.
+void ShowFrameRate();
+
 // The timers armed through the seam, ticked from the pumps.
 void TickDueTimers();

@@ -6,6 +6,7 @@
 // SIGTERM, SIGINT and SIGHUP end the program with 0; losing the display ends
 // it with 1.
 #include <X11/Xlib.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,8 @@
 #include "linux/front_end.h"
 #include "linux/options.h"
 #include "linux/scale.h"
+#include "linux/xscreensaver_list.h"
+#include "media/frame_rate.h"
 #include "toy/toy.h"
 #include "undarel_version.h"
 
@@ -45,6 +48,7 @@ static unsigned framesPresented;
 static void CloseWindows() {
     if (frontEnd.foreign) X11Close();
     SdlClose();
+    FrameRateStop();
 }
 
 static PumpResult Pump() {
@@ -63,6 +67,12 @@ static void RestartAtWindowSize() {
         ToyRestart(ScaledSide(frontEnd.width, frontEnd.scale), ScaledSide(frontEnd.height, frontEnd.scale));
 }
 
+static double Seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 // The toy's steps with the window's events pumped between them; a step's
 // wait is slept in slices short enough for the events.
 static const unsigned PUMP_SLICE_MS = 10;
@@ -74,6 +84,7 @@ static void RunToy() {
         const int wait = ToyStep();
         if (wait == TOY_RUN_ENDED) return;
         if (frame && traceFrames) fprintf(stderr, "undarel: frame %u\n", ++framesPresented);
+        if (frame && frameRateShown && FrameRateCount(Seconds())) ShowFrameRate();
         const PumpResult r = Pump();
         if (r == PUMP_STOP) break;
         // The play begins at the window's own scale, before its first frame.
@@ -83,19 +94,38 @@ static void RunToy() {
     ToyStop();
 }
 
+// Where Debian's XScreenSaver keeps the defaults a missing ~/.xscreensaver
+// starts from.
+static const char XSCREENSAVER_DEFAULTS[] = "/etc/X11/app-defaults/XScreenSaver";
+
+// The calling user's home: $HOME, else the password database's.
+static const char* HomeFolder() {
+    const char* home = getenv("HOME");
+    if (home && *home) return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry ? entry->pw_dir : nullptr;
+}
+
 int main(int argc, char** argv) {
     RunOptions options;
     char error[512];
-    switch (ParseOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
-    case PARSE_HELP:
-        fputs(USAGE_TEXT, stdout);
+    const ParseResult parsed = ParseOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error);
+    switch (parsed) {
+    case PARSE_HELP: {
+        static char usage[4096];
+        FormatUsage(usage, sizeof usage);
+        fputs(usage, stdout);
         return 0;
+    }
     case PARSE_VERSION:
         puts("undarel " UNDAREL_VERSION);
         return 0;
     case PARSE_BAD:
         fprintf(stderr, "undarel: %s\n", error);
         return 2;
+    case PARSE_ADD_TO_XSCREENSAVER:
+    case PARSE_REMOVE_FROM_XSCREENSAVER:
+        return EditXScreenSaverList(parsed == PARSE_ADD_TO_XSCREENSAVER, HomeFolder(), XSCREENSAVER_DEFAULTS);
     case PARSE_RUN:
         break;
     }
@@ -110,6 +140,7 @@ int main(int argc, char** argv) {
     frontEnd.scale = options.scale ? options.scale : ScaleForDpi(DisplayDpi());
     StartFramework();
     RegisterApplication();  // title, sizes, intro
+    if (options.fps) FrameRateStart();
     frontEnd.foreign = options.mode == RUN_ROOT || options.mode == RUN_WINDOW_ID;
     int code = SdlOpen(options, error, sizeof error);
     if (!code && frontEnd.foreign) code = X11Open(options.windowId, error, sizeof error);

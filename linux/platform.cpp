@@ -9,6 +9,7 @@
 #include "base/timers.h"
 #include "linux/front_end.h"
 #include "linux/scale.h"
+#include "media/frame_rate.h"
 
 FrontEnd frontEnd;
 
@@ -32,8 +33,10 @@ void PlatformSleep(unsigned milliseconds) {
     // returns at once and the pacer's last millisecond would spin, so it
     // sleeps a tenth of a millisecond instead.
     timespec t = {(time_t)(milliseconds / 1000), milliseconds ? (long)(milliseconds % 1000) * 1000000L : 100000L};
+    const int64_t began = frameRateShown ? Microseconds() : 0;
     while (nanosleep(&t, &t) != 0 && !frontEnd.stopRequested) {
     }
+    if (frameRateShown) FrameRateIdle((double)(Microseconds() - began) * 1e-6);
 }
 
 // One thread draws and pumps the window: there is nothing to stop at.

@@ -9,6 +9,7 @@
 #include "base/platform.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
+#include "media/frame_rate.h"
 #include "web/front_end.h"
 
 // Rows as long as the back buffer's (the screen width rounded up to a multiple
@@ -80,21 +81,51 @@ static void ConvertRows(int x, int y, int width, int height) {
 }
 
 void BlitToWindow(int x, int y, int width, int height) {
-    if (!ClipToPicture(x, y, width, height)) return;
-    ConvertRows(x, y, width, height);
-    ShowPicture(WindowLeft(), WindowTop(), x, y, width, height);
+    const int32_t band[2] = {y, height};
+    BlitRowsToWindow(x, width, band, 1);
+}
+
+// ?fps: the frame rate's box in the lower left corner of what the page shows.
+static int PaintFrameRateOnPage(int32_t band[2], int* left, int* right) {
+    return PaintFrameRate(-WindowLeft(), pageHeight - WindowTop(), band, left, right);
 }
 
 // Only the bands' rows are converted, and the picture is shown once from the
 // first band's top to the last band's bottom: the rows between still hold
-// what they show.
+// what they show. The frame rate's box, where it shows, goes with them.
 void BlitRowsToWindow(int x, int width, const int32_t* rows, int count) {
     if (count <= 0) return;
     int sx = x, sy = rows[0], sw = width, sh = rows[2 * count - 2] + rows[2 * count - 1] - rows[0];
-    if (!ClipToPicture(sx, sy, sw, sh)) return;
-    for (int i = 0; i < count; i++) {
-        int bx = x, by = rows[2 * i], bw = width, bh = rows[2 * i + 1];
-        if (ClipToPicture(bx, by, bw, bh)) ConvertRows(bx, by, bw, bh);
+    int32_t box[2];
+    int left, right;
+    const int boxed = PaintFrameRateOnPage(box, &left, &right);
+    if (boxed) {
+        const int end = sx + sw > right ? sx + sw : right, bottom = sy + sh > box[0] + box[1] ? sy + sh : box[0] + box[1];
+        sx = sx < left ? sx : left;
+        sy = sy < box[0] ? sy : box[0];
+        sw = end - sx;
+        sh = bottom - sy;
     }
-    ShowPicture(WindowLeft(), WindowTop(), sx, sy, sw, sh);
+    if (ClipToPicture(sx, sy, sw, sh)) {
+        for (int i = 0; i < count; i++) {
+            int bx = x, by = rows[2 * i], bw = width, bh = rows[2 * i + 1];
+            if (ClipToPicture(bx, by, bw, bh)) ConvertRows(bx, by, bw, bh);
+        }
+        int bx = left, by = box[0], bw = right - left, bh = box[1];
+        if (boxed && ClipToPicture(bx, by, bw, bh)) ConvertRows(bx, by, bw, bh);
+        ShowPicture(WindowLeft(), WindowTop(), sx, sy, sw, sh);
+    }
+    if (boxed) UnpaintFrameRate();
+}
+
+void ShowFrameRate() {
+    int32_t box[2];
+    int left, right;
+    if (!PaintFrameRateOnPage(box, &left, &right)) return;
+    int x = left, y = box[0], width = right - left, height = box[1];
+    if (ClipToPicture(x, y, width, height)) {
+        ConvertRows(x, y, width, height);
+        ShowPicture(WindowLeft(), WindowTop(), x, y, width, height);
+    }
+    UnpaintFrameRate();
 }

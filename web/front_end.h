@@ -9,3 +9,7 @@ extern int pageWidth, pageHeight;
 // left and right edges.
 int WindowLeft();
 int WindowTop();
+
+// ?fps (media/frame_rate.h): the box alone shown anew, once a second, for a
+// frame the toy did not present.
+void ShowFrameRate();

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 #include "base/input.h"
 #include "base/settings.h"
+#include "media/frame_rate.h"
 #include "toy/toy.h"
 #include "web/step_clock.h"
 #include "web/front_end.h"
@@ -18,12 +19,22 @@ static int runOver;
 static intptr_t loopGeneration;  // a loop whose generation has passed ends itself
 
 // ?auto in the address starts the autopilot brush; ?auto&seed=N picks its path
-// (the same N, the same frames, as with the Linux program's --seed N).
+// (the same N, the same frames, as with the Linux program's --seed N, which
+// also takes 0 to 4294967295 only: another value is refused on the console
+// and a new path taken).
 EM_JS(int, AutopilotAsked, (), { return new URLSearchParams(location.search).has('auto') ? 1 : 0; });
 EM_JS(uint32_t, AutopilotSeed, (), {
     var seed = new URLSearchParams(location.search).get('seed');
-    return seed !== null && /^[0-9]+$/.test(seed) ? Number(seed) >>> 0 : (Date.now() ^ Math.random() * 4294967296) >>> 0;
+    if (seed !== null && /^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) return Number(seed);
+    if (seed !== null)
+        console.warn('Undarel: ?seed= wants a number from 0 to 4294967295, not ' + JSON.stringify(seed.slice(0, 40)) +
+                     '; a new path instead');
+    return (Date.now() ^ Math.random() * 4294967296) >>> 0;
 });
+
+// ?fps shows the frame rate and the load in the lower left corner, as the
+// Linux program's --fps.
+EM_JS(int, FrameRateAsked, (), { return new URLSearchParams(location.search).has('fps') ? 1 : 0; });
 
 // The page's hint after the intro (page.js decides whether to show it), and
 // the page's own scale again after an intro drawn larger (a restart).
@@ -43,8 +54,7 @@ static const char PAGE_HELP_TEXT[] =
 // The toy's steps follow each other at once within a callback, except that a
 // frame waits for its slot of the step clock (one at most a callback) and the
 // intro's poll for the next callback.
-static EM_BOOL OnAnimationFrame(double now, void* generation) {
-    if ((intptr_t)generation != loopGeneration || !looping) return EM_FALSE;
+static EM_BOOL StepToy(double now) {
     if (restartPending) {
         restartPending = 0;
         ToyRestart(USE_SCREEN_SIZE, 1024);
@@ -54,6 +64,7 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
         const int frame = ToyPlaying();
         if (frame && !StepDue(&stepClock, now)) return EM_TRUE;
         const int wait = ToyStep();
+        if (frame && frameRateShown && FrameRateCount(now / 1000.0)) ShowFrameRate();
         if (wait == TOY_RUN_ENDED) {
             looping = 0;
             runOver = 1;
@@ -67,10 +78,23 @@ static EM_BOOL OnAnimationFrame(double now, void* generation) {
     }
 }
 
+// With ?fps, the time between callbacks counts as waited: the load is the
+// share of the time in them.
+static double callbackEnded;  // milliseconds; 0 before the first
+
+static EM_BOOL OnAnimationFrame(double now, void* generation) {
+    if ((intptr_t)generation != loopGeneration || !looping) return EM_FALSE;
+    if (frameRateShown && callbackEnded > 0) FrameRateIdle((emscripten_get_now() - callbackEnded) / 1000.0);
+    const EM_BOOL more = StepToy(now);
+    callbackEnded = frameRateShown ? emscripten_get_now() : 0;
+    return more;
+}
+
 static void StartLoop() {
     if (looping || runOver) return;
     looping = 1;
     stepClock = {0, 0};
+    callbackEnded = 0;  // a hidden page waited for nothing
     emscripten_request_animation_frame_loop(OnAnimationFrame, (void*)++loopGeneration);
 }
 
@@ -120,6 +144,7 @@ int main() {
     StartFramework();
     RegisterApplication();
     toyOptions.helpText = PAGE_HELP_TEXT;
+    if (FrameRateAsked()) FrameRateStart();
     if (AutopilotAsked()) {
         toyOptions.autopilot = 1;
         toyOptions.autopilotSeed = AutopilotSeed();

@@ -6,8 +6,11 @@
 # labels linux and e2e, and linux_e2e).
 if(NOT WIN32)
   undarel_test_program(linux_options_tests
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/options_test.cpp ${PROJECT_SOURCE_DIR}/linux/options.cpp
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/linux/xscreensaver_list_test.cpp
+            ${PROJECT_SOURCE_DIR}/linux/options.cpp ${PROJECT_SOURCE_DIR}/linux/xscreensaver_list.cpp
     LINK undarel_rules GTest::gtest_main LABELS linux unit)
+  # The manual page and the settings file are read from the tree.
+  target_compile_definitions(linux_options_tests PRIVATE UNDAREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
   # The pixel scale's rules (its reading of the display's DPI needs Xlib).
   undarel_test_program(linux_scale_tests

@@ -2,6 +2,10 @@
 #include "linux/options.h"
 #include <gtest/gtest.h>
 #include <string.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -19,6 +23,13 @@ Parsed Parse(std::vector<const char*> args, const char* screensaverWindow = null
     p.result = ParseOptions((int)args.size(), args.data(), screensaverWindow, &p.options, error, sizeof error);
     p.error = error;
     return p;
+}
+
+std::string Usage() {
+    std::string text(FormatUsage(nullptr, 0) + 1, '\0');
+    FormatUsage(&text[0], text.size());
+    text.pop_back();
+    return text;
 }
 
 struct RunCase {
@@ -56,6 +67,12 @@ TEST(LinuxOptions, ModesSizesWindowsAndTheAutopilotDefault) {
         {{"-window-id", "0x1e00007", "-root"}, "0x600008", RUN_WINDOW_ID, 0, 0, 0x1e00007, 1},
         {{"--window-id=31", "--no-auto", "--root"}, nullptr, RUN_WINDOW_ID, 0, 0, 31, 0},
         {{"-root", "-window-id", "5", "-root"}, nullptr, RUN_WINDOW_ID, 0, 0, 5, 1},
+        // Decimal unless 0x: a leading zero is no octal.
+        {{"-window-id", "017"}, nullptr, RUN_WINDOW_ID, 0, 0, 17, 1},
+        {{"-window-id", "0X1F"}, nullptr, RUN_WINDOW_ID, 0, 0, 31, 1},
+        {{"-window-id", "0xffffffff"}, nullptr, RUN_WINDOW_ID, 0, 0, 0xFFFFFFFFul, 1},
+        {{"-window-id", "4294967295"}, nullptr, RUN_WINDOW_ID, 0, 0, 4294967295ul, 1},
+        {{"--root"}, "010", RUN_ROOT, 0, 0, 10, 1},
     };
     for (const RunCase& c : cases) {
         Parsed p = Parse(c.args, c.screensaverWindow);
@@ -82,7 +99,7 @@ TEST(LinuxOptions, HelpAndVersion) {
     EXPECT_EQ(Parse({"-root", "-version"}).result, PARSE_VERSION);
     EXPECT_EQ(Parse({"--help"}).result, PARSE_HELP);
     EXPECT_EQ(Parse({"--window", "640x480", "-h"}).result, PARSE_HELP);
-    EXPECT_NE(strstr(USAGE_TEXT, "--window WxH"), nullptr);
+    EXPECT_NE(Usage().find("--window WxH"), std::string::npos);
 }
 
 struct BadCase {
@@ -115,6 +132,27 @@ TEST(LinuxOptions, RefusesWithAMessage) {
         {{"-window-id", "0x"}, nullptr, "window id"},
         {{"-window-id", "12abc"}, nullptr, "window id"},
         {{"-window-id", "0x100000000"}, nullptr, "window id"},
+        {{"-window-id", "4294967296"}, nullptr, "window id"},
+        {{"-window-id", "0x0"}, nullptr, "window id"},
+        {{"-window-id", "000"}, nullptr, "window id"},
+        // Every blank alike, before or after, and no sign.
+        {{"-window-id", " 5"}, nullptr, "window id"},
+        {{"-window-id", "\t5"}, nullptr, "window id"},
+        {{"-window-id", "\n5"}, nullptr, "window id"},
+        {{"-window-id", "\v5"}, nullptr, "window id"},
+        {{"-window-id", "5 "}, nullptr, "window id"},
+        {{"-window-id", "5\t"}, nullptr, "window id"},
+        {{"-window-id", "+5"}, nullptr, "window id"},
+        {{"-window-id", "0x 5"}, nullptr, "window id"},
+        {{"-window-id", "0x+5"}, nullptr, "window id"},
+        {{"-window-id", "00x5"}, nullptr, "window id"},
+        {{}, " 0x600008", "XSCREENSAVER_WINDOW"},
+        {{}, "\t0x600008", "XSCREENSAVER_WINDOW"},
+        {{"--root"}, "0x600008\n", "XSCREENSAVER_WINDOW"},
+        {{"--seed", " 5"}, nullptr, "--seed"},
+        {{"--seed", "\t5"}, nullptr, "--seed"},
+        {{"--seed", "+5"}, nullptr, "--seed"},
+        {{"--seed", "99999999999999999999"}, nullptr, "--seed"},
         {{"--seed"}, nullptr, "--seed"},
         {{"--seed", "-1"}, nullptr, "--seed"},
         {{"--seed", "4294967296"}, nullptr, "--seed"},
@@ -148,7 +186,151 @@ TEST(LinuxOptions, PixelScale) {
         EXPECT_NE(p.error.find("--scale wants a whole number from 1 to 8"), std::string::npos) << p.error;
     }
     EXPECT_EQ(Parse({"--scale"}).result, PARSE_BAD);
-    EXPECT_NE(strstr(USAGE_TEXT, "--scale N"), nullptr);
+    EXPECT_NE(Usage().find("--scale N"), std::string::npos);
+}
+
+// What a refusal echoes of the argument: one line, no byte that a terminal
+// takes as a control, and enough to recognise what was typed.
+TEST(LinuxOptions, EchoesArgumentsWithControlBytesEscaped) {
+    const struct {
+        std::vector<const char*> args;
+        const char* screensaverWindow;
+        const char* shown;
+    } cases[] = {
+        {{"--window", "a\nb"}, nullptr, "'a\\nb'"},
+        {{"--window", "\x1b]0;owned\a\x1b[2J"}, nullptr, "'\\x1b]0;owned\\x07\\x1b[2J'"},
+        {{"--seed", "1\r2\t3"}, nullptr, "'1\\r2\\t3'"},
+        {{"--frob\x7f"}, nullptr, "'--frob\\x7f'"},
+        {{"--scale", "back\\slash"}, nullptr, "'back\\\\slash'"},
+        // Whole UTF-8 characters as they are; C1 controls (U+009B is CSI),
+        // stray, overlong and surrogate bytes escaped.
+        {{"--gr\xc3\xb6\xc3\x9f""e"}, nullptr, "'--gr\xc3\xb6\xc3\x9f""e'"},
+        {{"--a\xc2\x9b""31m"}, nullptr, "'--a\\xc2\\x9b31m'"},
+        {{"--\xff\xc0\xaf\xed\xa0\x80"}, nullptr, "'--\\xff\\xc0\\xaf\\xed\\xa0\\x80'"},
+        {{"--\xe2\x82"}, nullptr, "'--\\xe2\\x82'"},
+        {{}, "0x6\n\x1b[1m", "'0x6\\n\\x1b[1m'"},
+    };
+    for (const auto& c : cases) {
+        Parsed p = Parse(c.args, c.screensaverWindow);
+        EXPECT_EQ(p.result, PARSE_BAD);
+        EXPECT_NE(p.error.find(c.shown), std::string::npos) << p.error;
+        for (unsigned char b : p.error) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << p.error;
+    }
+    // A long argument is cut, with an ellipsis, on a whole escape.
+    std::string longArg(4000, '\n');
+    Parsed p = Parse({"--window", longArg.c_str()});
+    EXPECT_EQ(p.error.find('\n'), std::string::npos);
+    EXPECT_NE(p.error.find("\\n...'"), std::string::npos) << p.error;
+}
+
+TEST(LinuxOptions, EscapingCutsOnlyBetweenWholeUnits) {
+    const struct {
+        const char* text;
+        size_t room;
+        const char* out;
+    } cases[] = {
+        {"abc", 4, "abc"},     {"abcd", 4, "..."},      {"a\nb", 5, "a\\nb"}, {"a\nbc", 5, "a..."},
+        {"\x01", 5, "\\x01"}, {"\x01" "a", 5, "..."},  {"\xc3\xa9", 3, "\xc3\xa9"},
+        {"", 1, ""},           {"abc", 1, ""},          {"abcdefgh", 7, "abc..."},
+    };
+    for (const auto& c : cases) {
+        char out[32];
+        memset(out, '#', sizeof out);
+        EscapeForMessage(c.text, out, c.room);
+        EXPECT_STREQ(out, c.out) << c.text << " in " << c.room;
+        EXPECT_EQ(out[c.room], '#');
+    }
+}
+
+TEST(LinuxOptions, FrameRateAndTheListEdits) {
+    EXPECT_FALSE(Parse({"--root"}).options.fps);
+    EXPECT_TRUE(Parse({"--root", "--fps"}).options.fps);
+    EXPECT_TRUE(Parse({"-fps", "--window", "640x480"}).options.fps);
+    EXPECT_EQ(Parse({"--add-to-xscreensaver"}).result, PARSE_ADD_TO_XSCREENSAVER);
+    EXPECT_EQ(Parse({"-remove-from-xscreensaver"}).result, PARSE_REMOVE_FROM_XSCREENSAVER);
+}
+
+// ---- the options table against --help, the manual page and the settings file
+
+std::string ReadSourceFile(const char* path) {
+    std::ifstream f(std::string(UNDAREL_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Each row's spellings: "-root, --root" gives both.
+std::set<std::string> NamesOf(const OptionDoc& d) {
+    std::set<std::string> names;
+    std::stringstream s(d.names);
+    std::string name;
+    while (std::getline(s, name, ',')) names.insert(name.substr(name.find('-')));
+    return names;
+}
+
+std::set<std::string> TableNames() {
+    std::set<std::string> all;
+    for (int i = 0; i < OPTION_DOC_COUNT; i++)
+        for (const std::string& n : NamesOf(OPTION_DOCS[i])) all.insert(n);
+    return all;
+}
+
+TEST(LinuxOptionDocs, EveryRowIsAnOptionAndInTheHelp) {
+    const std::string usage = Usage();
+    for (int i = 0; i < OPTION_DOC_COUNT; i++) {
+        const OptionDoc& d = OPTION_DOCS[i];
+        for (const std::string& n : NamesOf(d)) {
+            std::vector<const char*> args = {n.c_str()};
+            if (*d.value) args.push_back(!strcmp(d.value, "WxH") ? "640x480" : !strcmp(d.value, "ID") ? "0x400001" : "2");
+            Parsed p = Parse(args);
+            EXPECT_NE(p.result, PARSE_BAD) << n << ": " << p.error;
+        }
+        std::string shown = std::string("  ") + d.names + (*d.value ? std::string(" ") + d.value : "");
+        EXPECT_NE(usage.find(shown), std::string::npos) << shown;
+        EXPECT_NE(usage.find(std::string(d.help, strcspn(d.help, "\n"))), std::string::npos) << d.names;
+    }
+    // Lines within a terminal's 80 columns.
+    std::stringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The tags of the manual page's OPTIONS section (the line after each .TP),
+// each option in it with its roff escapes undone.
+std::set<std::string> ManualPageOptions(std::string* synopsis) {
+    const std::string page = ReadSourceFile("packaging/debian/undarel.6.in");
+    std::set<std::string> names;
+    const size_t start = page.find(".SH OPTIONS\n"), end = page.find("\n.SH ", start + 1);
+    const size_t synopsisStart = page.find(".SH SYNOPSIS\n");
+    *synopsis = page.substr(synopsisStart, page.find("\n.SH ", synopsisStart + 1) - synopsisStart);
+    std::stringstream s(page.substr(start, end - start));
+    const std::regex option(R"((\\-){1,2}[a-z][a-z\\-]*)");
+    std::string line;
+    for (int tag = 0; std::getline(s, line);) {
+        if (tag)
+            for (std::sregex_iterator m(line.begin(), line.end(), option), e; m != e; ++m)
+                names.insert(std::regex_replace(m->str(), std::regex(R"(\\-)"), "-"));
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+TEST(LinuxOptionDocs, TheManualPageNamesTheSameOptions) {
+    std::string synopsis;
+    EXPECT_EQ(ManualPageOptions(&synopsis), TableNames());
+    // The synopsis names the options the table's first usage lines do.
+    for (const char* n : {"mode", "auto", "seed", "scale", "fps", "add\\-to\\-xscreensaver", "help"})
+        EXPECT_NE(synopsis.find(n), std::string::npos) << n;
+}
+
+TEST(LinuxOptionDocs, TheSettingsFileOffersTheRowsThatSayIt) {
+    const std::string xml = ReadSourceFile("linux/undarel.xml");
+    std::set<std::string> offered, expected, names = TableNames();
+    const std::regex arg(R"re(\barg(-set|-unset)?="([^" ]+)[^"]*")re");
+    for (std::sregex_iterator m(xml.begin(), xml.end(), arg), e; m != e; ++m) offered.insert((*m)[2]);
+    for (int i = 0; i < OPTION_DOC_COUNT; i++)
+        if (OPTION_DOCS[i].setting) expected.insert(OPTION_DOCS[i].setting);
+    EXPECT_EQ(offered, expected);
+    for (const std::string& o : offered) EXPECT_TRUE(names.count(o)) << o;
 }
 
 }  // namespace

@@ -193,6 +193,10 @@ BAD_INPUT = [
     (["-window-id", "0x1fffff0"], {}, 2, "not a window"),
     (["--window-id", "12"], {}, 2, "not a window"),
     (["--seed", "x"], {}, 2, "--seed"),
+    # Echoed with its control bytes escaped: one line, nothing for the terminal.
+    (["--window", "a\nb"], {}, 2, "'a\\nb'"),
+    (["--\x1b[2J\x1b]0;title\x07"], {}, 2, "'--\\x1b[2J\\x1b]0;title\\x07'"),
+    (["-window-id", "\t0x400001"], {}, 2, "'\\t0x400001'"),
     (["--window", "640x480", "-root"], {}, 2, "exclude"),
     (["-window-id", "0x400001", "--window", "640x480"], {}, 2, "exclude"),
     ([], {"XSCREENSAVER_WINDOW": "nonsense"}, 2, "XSCREENSAVER_WINDOW"),
@@ -218,7 +222,7 @@ def test_bad_input_gets_one_line_and_exit_code(build):
                 continue
             lines = r.stderr.strip().splitlines()
             if r.returncode != code or len(lines) != 1 or words not in lines[0] or \
-                    not lines[0].startswith("undarel: "):
+                    not lines[0].startswith("undarel: ") or any(ord(c) < 32 or ord(c) == 127 for c in lines[0]):
                 failures.append("%r %r: exit %d, stderr %r" % (args, extra, r.returncode, r.stderr))
         r = subprocess.run([native.program(build), "--help"], capture_output=True, text=True, timeout=10)
         if r.returncode != 0 or "--window WxH" not in r.stdout or "-window-id" not in r.stdout:

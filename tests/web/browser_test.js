@@ -253,6 +253,47 @@ chromiumTest('?auto turns the autopilot brush on; it is off by default', async (
   }
 });
 
+// As the Linux program's --fps: near-white text on a black box in the lower
+// left corner, the waves moving around it; without ?fps the corner is the
+// toy's (the replays above hold the pictures to the Windows frames).
+test('?fps shows the frame rate in the lower left corner', async () => {
+  const corner = p => {
+    let black = 0, bright = 0;
+    for (let y = p.height - 44; y < p.height - 4; y++) {
+      for (let x = 4; x < 104; x++) {
+        const i = (y * p.width + x) * 3, [r, g, b] = [p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]];
+        black += r === 0 && g === 0 && b === 0;
+        bright += Math.min(r, g, b) >= 160;
+      }
+    }
+    return { black, bright };
+  };
+  for (const [query, shown] of [['?auto&seed=3&fps', true], ['?auto&seed=3', false]]) {
+    const page = await openPage(env.browser, env.url + query, { width: 640, height: 480 });
+    await sleep(3000);
+    const first = await canvasPicture(page), c = corner(first);
+    save(first, shown ? 'fps' : 'no-fps');
+    if (shown) assert.ok(c.black > 400 && c.bright > 30, `no frame rate in the corner: ${JSON.stringify(c)}`);
+    else assert.ok(c.black === 0, `a black box in the corner without ?fps: ${JSON.stringify(c)}`);
+    await sleep(500);
+    assert.notDeepStrictEqual((await canvasPicture(page)).rgb.subarray(0, 640 * 200 * 3), first.rgb.subarray(0, 640 * 200 * 3),
+      'nothing moves');
+    assertQuiet(page);
+    await page.close();
+  }
+});
+
+// As the Linux program's --seed: 0 to 4294967295, nothing wraps.
+test('?seed= past 32 bits is refused on the console, not wrapped', async () => {
+  for (const [seed, refused] of [['4294967295', false], ['4294967296', true], ['18446744073709551616', true], ['-1', true]]) {
+    const page = await openPage(env.browser, env.url + '?auto&seed=' + seed, { width: 320, height: 240 });
+    await sleep(1500);
+    if (refused) assert.deepStrictEqual(page.logs, [`console.warn: Undarel: ?seed= wants a number from 0 to 4294967295, not "${seed}"; a new path instead`]);
+    else assertQuiet(page);
+    await page.close();
+  }
+});
+
 test('keys act on release', async () => {
   const page = await openPage(env.browser, env.url);
   const flat = reference('1024x768', '01-flat-0-dots');
