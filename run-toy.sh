@@ -33,15 +33,17 @@ if ! { "${configure[@]}" && cmake --build "$build" --target undarel -j"$(nproc)"
 fi
 rm -f "$log"
 
-# The native program answers --help and --version without a display, and
-# names a missing one itself.
+# The native program answers --help and --version without a display.
 if [ $windows -eq 0 ]; then
-  exec "$build/undarel" "$@"
+  for a in "$@"; do
+    case $a in --help|-help|-h|--version|-version) exec "$build/undarel" "$@" ;; esac
+  done
 fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "run-toy.sh: no X display (DISPLAY is not set); the toy needs one." >&2
   exit 1
 fi
+[ $windows -eq 0 ] && exec "$build/undarel" "$@"
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-run}
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=${WINEDEBUG:--all}
 exec wine "$build/undarel.scr" "$@"

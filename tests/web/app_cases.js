@@ -102,9 +102,15 @@ module.exports = env => {
       fs.copyFileSync(path.join(env.pageDir, f), path.join(dir, f));
     return dir;
   }
+  // Each change a minute later than the last: Last-Modified counts whole
+  // seconds, so two changes within one second would look like none to a
+  // revalidation (a 304), which is the server's limit, not the page's.
+  let changes = 0;
   const retitle = (dir, title) => {
     const file = path.join(dir, 'index.html');
     fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(/<title>[^<]*<\/title>/, `<title>${title}</title>`));
+    const when = Date.now() / 1000 - 10 * 86400 + 60 * ++changes;
+    fs.utimesSync(file, when, when);
   };
   const controlled = page => page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 5000 });
   const noticeShown = page => page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 5000 });
