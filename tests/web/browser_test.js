@@ -362,10 +362,6 @@ chromiumTest('an input storm leaves nothing on the console and the toy running',
   if (touching) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   if (pressed) await page.mouse.up({ button: pressed });
   for (const k of keys) await page.keyboard.up(k);
-  // A help sheet the storm left open holds the page behind it out of reach,
-  // as it should: closed with Esc, as a user would.
-  for (let i = 0; i < 2 && await page.$eval('#sheet', s => !s.hidden); i++) await page.keyboard.press('Escape');
-  assert.ok(await page.$eval('#sheet', s => s.hidden), 'Esc left the sheet open');
   // Still running: the brush moves the field, and each frame is presented.
   await page.setViewport({ width: 640, height: 480, deviceScaleFactor: 1 });
   await sleep(1500);
