@@ -167,6 +167,7 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
         RunParts(stripes, DrawStripe, &work);
         SetRowClip(top, bottom, rows);
     } else {
+        FindPlainBands(&frame, 0, frame.plainRows);
         DarkenShowing(frame);
         DrawMovedField(frame, pathFiller, nullptr);
     }
@@ -184,7 +185,7 @@ int RenderToyFrame() {
     int same = SameCommands(&recorded, &layoutSame);
     if (same && rest.atRest) return 0;
     FrameRecord frame;
-    BeginFrameRecord(&frame);
+    StartFrameRecord(&frame);  // the bands' plainness found as the picture is drawn
     // Rows are told apart when the last frame left its showing pixels and its
     // strings' rows here, and nothing but the strings has changed since.
     int tracking = last >= KNOW_SHOWING && layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
@@ -200,7 +201,10 @@ int RenderToyFrame() {
             SetRowClip(top, bottom, rows);
         }
     }
-    if (top <= bottom) DrawPicture(frame, top, bottom, rows);
+    if (top <= bottom)
+        DrawPicture(frame, top, bottom, rows);
+    else
+        FindPlainBands(&frame, 0, frame.plainRows);
     ClearRowClip();
     int showingSame;
     int showingKept = KeepShowing(frame, &showingSame);

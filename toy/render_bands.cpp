@@ -35,15 +35,24 @@ static int CutsFit() {
     return f.columns >= 5 && COLUMN_SPACING * (f.columns - 1) <= (int)PLAIN_LIMIT && canvas.viewMaxX >= 2;
 }
 
-void BeginFrameRecord(FrameRecord* frame) {
+void StartFrameRecord(FrameRecord* frame) {
     frame->spans = (waveField.columns - 1 + SPAN_MASSES - 1) / SPAN_MASSES;
     frame->cutsFit = CutsFit();
     int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
-    for (int r = 0; r < known; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
     frame->plainRows = known > 0 ? known : 0;
     frame->reachRows = 0;
     frame->shared = nullptr;
     frame->sharedRows = 0;
+}
+
+void FindPlainBands(FrameRecord* frame, int first, int end) {
+    if (end > frame->plainRows) end = frame->plainRows;
+    for (int r = first; r < end; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
+}
+
+void BeginFrameRecord(FrameRecord* frame) {
+    StartFrameRecord(frame);
+    FindPlainBands(frame, 0, frame->plainRows);
 }
 
 // Whether string r may draw in the rows that the row clip keeps; a string
@@ -202,12 +211,12 @@ static void DrawSharedString(BandPass& pass, const SharedString& s) {
 }
 
 // String r's band into its record and its dots, with the rows they reach.
-static void ShareString(BandPass& pass, int r, SharedString& s, int32_t* top, int32_t* bottom) {
+static void ShareString(BandPass& pass, int r, int cutting, SharedString& s, int32_t* top, int32_t* bottom) {
     const WaveField& f = waveField;
     PathFiller& recorder = *pass.filler;
     ClearPathRecord(s.band);
     recorder.record = &s.band;
-    FillBand(pass, r, Cutting(*pass.frame, r));
+    FillBand(pass, r, cutting);
     recorder.record = nullptr;
     int32_t low = s.band.top, high = s.band.bottom;
     if (low > high) {
@@ -270,15 +279,20 @@ static void BeginBandPass(BandPass& pass, const FrameRecord& frame, PathFiller& 
 
 // Below its outline's rows and its dots a band reaches down to its bottom row,
 // half covered, and no further. A band that does not fit its record is left
-// for the stripes to build.
+// for the stripes to build. The plainness of the band after the last is
+// another part's to store: it is found here again for the last band's cut.
 void ShareStrings(FrameRecord* frame, PathFiller& recorder, int first, int end) {
+    FindPlainBands(frame, first, end);
+    const int afterPlain = end < waveField.rows && FindBandPlain(end);
     BandPass pass;
     BeginBandPass(pass, *frame, recorder, nullptr);
     const int shared = frame->sharedRows < end ? frame->sharedRows : end;
     int r = first;
     for (; r < shared; r++) {
         int32_t top, bottom;
-        ShareString(pass, r, frame->shared[r], &top, &bottom);
+        const int cutting = r + 1 < waveField.rows && frame->cutsFit && BandIsPlain(*frame, r) &&
+                            (r + 1 < end ? BandIsPlain(*frame, r + 1) : afterPlain);
+        ShareString(pass, r, cutting, frame->shared[r], &top, &bottom);
         if (frame->shared[r].band.full) StringRows(r, &top, &bottom);
         if (r >= PLAIN_CACHE) continue;
         int32_t bandBottom = RestY(r) + BAND_DEPTH + 1;

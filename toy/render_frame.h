@@ -113,9 +113,13 @@ struct FrameRecord {
 };
 
 void BeginFrameRecord(FrameRecord* frame);
-// For strings first..end - 1: those below sharedRows built into their shared
-// records with `recorder` (a thread's own), and the reach of those the
-// record has room for; reachRows is the caller's to set.
+// BeginFrameRecord in two steps, for a frame whose threads find the bands'
+// plainness a share each: the record without it, then bands first..end - 1.
+void StartFrameRecord(FrameRecord* frame);
+void FindPlainBands(FrameRecord* frame, int first, int end);
+// For strings first..end - 1: their plainness, those below sharedRows built
+// into their shared records with `recorder` (a thread's own), and the reach
+// of those the record has room for; reachRows is the caller's to set.
 void ShareStrings(FrameRecord* frame, PathFiller& recorder, int first, int end);
 // The rows string r may change from one frame to the next: those of its
 // outline points and of its dots (render_memory.cpp).
