@@ -158,7 +158,7 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
     if (stripes > 1) {
         // Each stripe draws only the strings that reach it.
         StripeWork work = {&frame, top, bottom, rows, stripes};
-        if (waveField.rows <= sharedCount && waveField.columns == sharedColumns) {
+        if (waveField.rowColors && waveField.rows <= sharedCount && waveField.columns == sharedColumns) {
             frame.shared = sharedStrings;
             frame.sharedRows = waveField.rows;
         }

@@ -79,15 +79,19 @@ struct RasterSink {
     void To(int32_t x, int32_t y) { AddEdgeTo(r, x, y); }
 };
 
+// (The place and the end in locals: stores through the record's pointer
+// would otherwise make the compiler read its count back after each point.)
 struct RecordSink {
-    PathRecord& record;
+    FixedPoint* next;
+    FixedPoint* end;
+    int full;
     void Begin(int32_t x, int32_t y) { To(x, y); }
     void To(int32_t x, int32_t y) {
-        if (record.pointCount == record.pointCapacity) {
-            record.full = 1;
+        if (next == end) {
+            full = 1;
             return;
         }
-        record.points[record.pointCount++] = {x, y};
+        *next++ = {x, y};
     }
 };
 
@@ -131,8 +135,10 @@ static void RecordSubpath(const PathFiller& s, PathRecord& record) {
     if (record.subpathCount == MAX_RECORDED_SUBPATHS) record.full = 1;
     if (record.full) return;
     const int32_t first = record.pointCount;
-    RecordSink sink = {record};
+    RecordSink sink = {record.points + first, record.points + record.pointCapacity, 0};
     ConvertSubpath(s, sink);
+    record.pointCount = (int32_t)(sink.next - record.points);
+    if (sink.full) record.full = 1;
     if (record.full) return;
     RecordedSubpath& sub = record.subpaths[record.subpathCount++];
     sub = {first, record.pointCount - first, record.runCount, s.minY, s.maxY};
