@@ -9,13 +9,22 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <math.h>
+#include <sys/resource.h>
 #include "bench/moving_scene.h"
 #include "canvas/disc.h"
 #include "canvas/rect_draw.h"
 #include "vector/path.h"
 
+// The CPU time of every thread of the process so far, in milliseconds.
+static double ProcessCpuMs() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
 // Arguments: width, height, threads (the frame's stripes; the field's step
-// stays on the calling thread).
+// stays on the calling thread). "cpu_ms": the CPU time of all the threads a
+// frame.
 static void BM_ToyFrame(benchmark::State& state) {
     const int width = (int)state.range(0), height = (int)state.range(1);
     SetUpToy(width, height);
@@ -23,11 +32,13 @@ static void BM_ToyFrame(benchmark::State& state) {
     splitFramePixels = 0;
     WarmUp(width, height);
     int frame = WARM_UP_FRAMES;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         MovePointer(frame++, width, height);
         ToyFrame();
         benchmark::ClobberMemory();
     }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / (double)state.iterations();
     state.SetItemsProcessed(state.iterations());
     StopFrameWorkers();
     splitFramePixels = SPLIT_FRAME_PIXELS;

@@ -2,10 +2,16 @@
 // every force of a frame comes from the heights of the frame before; each sum
 // is grouped exactly as the rule is written, which fixes the rounding. The
 // SSE2 loops run four columns side by side with the same operations in the
-// same order as the scalar ones, so they give the same bits.
+// same order as the scalar ones, so they give the same bits; so do the AVX2
+// loops of the coupling passes, eight columns side by side, where the build and
+// the processor have them (base/simd.h).
 #include "toy/field.h"
 #include "toy/field_internal.h"
 #include <emmintrin.h>
+#include "base/simd.h"
+#ifdef UNDAREL_WIDE_VECTORS
+#include <immintrin.h>
+#endif
 #include <math.h>
 #include <string.h>
 #include "canvas/canvas.h"
@@ -117,38 +123,115 @@ static void CoupleAlongWrapped(const float* h, float* v, int first, int last, in
     }
 }
 
-// Pass 1: along the strings first..end - 1, reach neighbours on each side,
-// weights 1 / k.
-static void CoupleAlongStrings(int reachCount, int first, int end) {
+#ifdef UNDAREL_WIDE_VECTORS
+// The inner columns c .. end - 1 of one string along it, eight at a time (the
+// 128-bit loop's operations on twice the lanes); returns the first column left.
+__attribute__((target("avx2"))) static int CoupleAlongWide(const float* h, float* v, int c, int end,
+                                                           int reachCount) {
+    const WaveField& f = waveField;
+    const __m256 rest = _mm256_set1_ps(f.restLevel);
+    const __m256 spring = _mm256_set1_ps(f.springConstant);
+    const __m256 coupling = _mm256_set1_ps(f.couplingConstant);
+    for (; c + 8 <= end; c += 8) {
+        __m256 hc = _mm256_loadu_ps(h + c);
+        __m256 twice = _mm256_add_ps(hc, hc);
+        __m256 vc = _mm256_sub_ps(_mm256_loadu_ps(v + c), _mm256_mul_ps(_mm256_sub_ps(hc, rest), spring));
+        for (int k = 1; k <= reachCount; k++) {
+            __m256 pair = _mm256_add_ps(_mm256_loadu_ps(h + c - k), _mm256_loadu_ps(h + c + k));
+            __m256 term = _mm256_div_ps(_mm256_mul_ps(_mm256_sub_ps(pair, twice), coupling), _mm256_set1_ps((float)k));
+            vc = _mm256_add_ps(term, vc);
+        }
+        _mm256_storeu_ps(v + c, vc);
+    }
+    return c;
+}
+
+// String r across the strings, columns from c on, eight at a time.
+__attribute__((target("avx2"))) static int CoupleAcrossWide(int r, int c, int reachCount) {
+    const WaveField& f = waveField;
+    const float* h = f.heights + (int64_t)r * f.columns;
+    float* v = f.velocities + (int64_t)r * f.columns;
+    const __m256 rest = _mm256_set1_ps(f.restLevel);
+    const __m256 spring = _mm256_set1_ps(f.springConstant);
+    const __m256 coupling = _mm256_set1_ps(f.couplingConstant);
+    for (; c + 8 <= f.columns; c += 8) {
+        __m256 hc = _mm256_loadu_ps(h + c);
+        __m256 twice = _mm256_add_ps(hc, hc);
+        __m256 vc = _mm256_sub_ps(_mm256_loadu_ps(v + c), _mm256_mul_ps(_mm256_sub_ps(hc, rest), spring));
+        for (int k = 1; k <= reachCount; k++) {
+            const float* above = f.heights + (int64_t)Wrap(r - k, f.rows) * f.columns;
+            const float* below = f.heights + (int64_t)Wrap(r + k, f.rows) * f.columns;
+            __m256 pair = _mm256_add_ps(_mm256_loadu_ps(above + c), _mm256_loadu_ps(below + c));
+            __m256 term =
+                _mm256_div_ps(_mm256_mul_ps(_mm256_sub_ps(pair, twice), coupling), _mm256_set1_ps((float)(2 * k)));
+            vc = _mm256_add_ps(term, vc);
+        }
+        _mm256_storeu_ps(v + c, vc);
+    }
+    return c;
+}
+#endif
+
+// Columns 0 .. count - 1 of h along one string, their neighbours read from h
+// to reachCount places on either side: four (or eight) at a time, then one
+// at a time.
+static void CoupleAlongRun(const float* h, float* v, int count, int reachCount, int wide) {
     const WaveField& f = waveField;
     const __m128 rest = _mm_set1_ps(f.restLevel);
     const __m128 spring = _mm_set1_ps(f.springConstant);
     const __m128 coupling = _mm_set1_ps(f.couplingConstant);
-    // Columns reachCount .. columns - reachCount - 1 have no wrapped neighbour.
-    int innerFirst = reachCount;
-    int innerEnd = f.columns - reachCount;  // one past the last inner column
-    if (innerEnd < innerFirst) innerEnd = innerFirst;
+    int c = 0;
+#ifdef UNDAREL_WIDE_VECTORS
+    if (wide) c = CoupleAlongWide(h, v, c, count, reachCount);
+#else
+    (void)wide;
+#endif
+    for (; c + 4 <= count; c += 4) {
+        __m128 hc = _mm_loadu_ps(h + c);
+        __m128 twice = _mm_add_ps(hc, hc);
+        __m128 vc = _mm_sub_ps(_mm_loadu_ps(v + c), _mm_mul_ps(_mm_sub_ps(hc, rest), spring));
+        for (int k = 1; k <= reachCount; k++) {
+            __m128 pair = _mm_add_ps(_mm_loadu_ps(h + c - k), _mm_loadu_ps(h + c + k));
+            __m128 term = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(pair, twice), coupling), _mm_set1_ps((float)k));
+            vc = _mm_add_ps(term, vc);
+        }
+        _mm_storeu_ps(v + c, vc);
+    }
+    for (; c < count; c++) {
+        float hc = h[c];
+        float vc = v[c] - (hc - f.restLevel) * f.springConstant;
+        for (int k = 1; k <= reachCount; k++)
+            vc = ((h[c - k] + h[c + k]) - 2.0f * hc) * f.couplingConstant / (float)k + vc;
+        v[c] = vc;
+    }
+}
+
+// Reaches up to this take the wrapped columns through a copy of their
+// neighbourhood laid out straight, on the stack.
+static const int MAX_STRAIGHT_REACH = 128;
+
+// Pass 1: along the strings first..end - 1, reach neighbours on each side,
+// weights 1 / k. The columns within reach of a string's ends have neighbours
+// across the wrap: those of each end are copied in order (the neighbours
+// wrapped into place), so that they take the same loops as the inner ones.
+static void CoupleAlongStrings(int reachCount, int first, int end) {
+    const WaveField& f = waveField;
+    const int n = f.columns, wide = WideVectors();
+    const int straight = n > 2 * reachCount && reachCount <= MAX_STRAIGHT_REACH;
+    float around[3 * MAX_STRAIGHT_REACH];
     for (int r = first; r < end; r++) {
-        const float* h = f.heights + (int64_t)r * f.columns;
-        float* v = f.velocities + (int64_t)r * f.columns;
-        if (innerEnd == innerFirst) {
-            CoupleAlongWrapped(h, v, 0, f.columns - 1, reachCount);
+        const float* h = f.heights + (int64_t)r * n;
+        float* v = f.velocities + (int64_t)r * n;
+        if (!straight) {
+            CoupleAlongWrapped(h, v, 0, n - 1, reachCount);
             continue;
         }
-        CoupleAlongWrapped(h, v, 0, innerFirst - 1, reachCount);
-        int c = innerFirst;
-        for (; c + 4 <= innerEnd; c += 4) {
-            __m128 hc = _mm_loadu_ps(h + c);
-            __m128 twice = _mm_add_ps(hc, hc);
-            __m128 vc = _mm_sub_ps(_mm_loadu_ps(v + c), _mm_mul_ps(_mm_sub_ps(hc, rest), spring));
-            for (int k = 1; k <= reachCount; k++) {
-                __m128 pair = _mm_add_ps(_mm_loadu_ps(h + c - k), _mm_loadu_ps(h + c + k));
-                __m128 term = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(pair, twice), coupling), _mm_set1_ps((float)k));
-                vc = _mm_add_ps(term, vc);
-            }
-            _mm_storeu_ps(v + c, vc);
-        }
-        CoupleAlongWrapped(h, v, c, f.columns - 1, reachCount);
+        CoupleAlongRun(h + reachCount, v + reachCount, n - 2 * reachCount, reachCount, wide);
+        // Columns 0 .. reachCount - 1, then the last reachCount.
+        for (int i = 0; i < 3 * reachCount; i++) around[i] = h[Wrap(i - reachCount, n)];
+        CoupleAlongRun(around + reachCount, v, reachCount, reachCount, wide);
+        for (int i = 0; i < 3 * reachCount; i++) around[i] = h[Wrap(n - 2 * reachCount + i, n)];
+        CoupleAlongRun(around + reachCount, v + n - reachCount, reachCount, reachCount, wide);
     }
 }
 
@@ -159,10 +242,16 @@ static void CoupleAcrossStrings(int reachCount, int first, int end) {
     const __m128 rest = _mm_set1_ps(f.restLevel);
     const __m128 spring = _mm_set1_ps(f.springConstant);
     const __m128 coupling = _mm_set1_ps(f.couplingConstant);
+    const int wide = WideVectors();
     for (int r = first; r < end; r++) {
         const float* h = f.heights + (int64_t)r * f.columns;
         float* v = f.velocities + (int64_t)r * f.columns;
         int c = 0;
+#ifdef UNDAREL_WIDE_VECTORS
+        if (wide) c = CoupleAcrossWide(r, c, reachCount);
+#else
+        (void)wide;
+#endif
         for (; c + 4 <= f.columns; c += 4) {
             __m128 hc = _mm_loadu_ps(h + c);
             __m128 twice = _mm_add_ps(hc, hc);

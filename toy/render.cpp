@@ -8,6 +8,7 @@
 #include "toy/render_internal.h"
 #include "toy/render_memory.h"
 #include <new>
+#include <stdlib.h>
 #include "base/fault_injection.h"
 #include "base/memory.h"
 #include "canvas/coverage.h"
@@ -20,25 +21,73 @@
 int32_t splitFramePixels = SPLIT_FRAME_PIXELS;
 
 // What a thread draws its stripes with: a rasterizer record narrowed to the
-// stripe's rows, coverage writers, a path builder and disc routines of its own.
+// stripe's rows, coverage writers, a path builder and disc routines of its own,
+// and a path builder that records its share of the strings.
 struct StripeFiller {
     PolygonRasterizer raster;
     CoverageWriters writers;
     PathFiller path;
+    PathFiller recorder;
     DiscRoutines discs;
 };
 
 static StripeFiller* stripeFillers[MAX_FRAME_THREADS];  // one per thread
 static int32_t frameThreads = 1;  // threads a large frame is drawn by
 
+// The strings as the threads build them once a frame for all the stripes,
+// sized for the field when the threads start.
+static SharedString* sharedStrings = nullptr;
+static int32_t sharedCount = 0, sharedColumns = 0;
+
+static void FreeSharedStrings() {
+    for (int32_t r = 0; r < sharedCount; r++) {
+        FreePathRecord(sharedStrings[r].band);
+        free(sharedStrings[r].dots);
+        free(sharedStrings[r].dotRunRows);
+    }
+    delete[] sharedStrings;
+    sharedStrings = nullptr;
+    sharedCount = sharedColumns = 0;
+}
+
+// Room for every string of the field: its outline (the wave, two points per
+// span along the bottom, the side columns' two strips) and its dots. Without
+// it, each stripe builds the strings it draws.
+static void AllocateSharedStrings() {
+    const WaveField& f = waveField;
+    if (!f.heights || f.rows < 1 || f.columns < 2) return;
+    const int32_t spans = (f.columns - 1 + SPAN_MASSES - 1) / SPAN_MASSES;
+    const int32_t points = f.columns + 2 * spans + 16;
+    const int32_t dotRuns = (f.columns + DOT_RUN - 1) / DOT_RUN;
+    // Counted once for the lot (the fault injection's sweeps refuse it too).
+    const uint64_t bytes = (uint64_t)f.rows * (sizeof(SharedString) + (uint64_t)f.columns * sizeof(SharedDot) +
+                                               (uint64_t)dotRuns * 2 * sizeof(int32_t) + (uint64_t)points * 8);
+    if (AllocationRefused(bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (unsigned)bytes, 1)) return;
+    sharedStrings = new (std::nothrow) SharedString[f.rows];
+    if (!sharedStrings) return;
+    sharedCount = f.rows;
+    for (int32_t r = 0; r < f.rows; r++) {
+        SharedString& s = sharedStrings[r];
+        s.dots = (SharedDot*)malloc((size_t)f.columns * sizeof(SharedDot));
+        s.dotRunRows = (int32_t*)malloc((size_t)dotRuns * 2 * sizeof(int32_t));
+        if (!AllocatePathRecord(s.band, points) || !s.dots || !s.dotRunRows) {
+            FreeSharedStrings();
+            return;
+        }
+    }
+    sharedColumns = f.columns;
+}
+
 void StopFrameWorkers() {
     StopWorkers();
     for (StripeFiller*& s : stripeFillers) {
         if (!s) continue;
         FreePathBuffers(s->path);
+        FreePathBuffers(s->recorder);
         delete s;
         s = nullptr;
     }
+    FreeSharedStrings();
     frameThreads = 1;
 }
 
@@ -61,7 +110,10 @@ void StartFrameWorkers(int threads) {
         }
         stripeFillers[i]->path.raster = &stripeFillers[i]->raster;
         stripeFillers[i]->path.writers = &stripeFillers[i]->writers;
+        stripeFillers[i]->recorder.raster = &stripeFillers[i]->raster;
+        stripeFillers[i]->recorder.writers = &stripeFillers[i]->writers;
     }
+    AllocateSharedStrings();
     frameThreads = 1 + StartWorkers(threads - 1);
 }
 
@@ -72,7 +124,8 @@ void StartFrameWorkers(int threads) {
 // order as from one thread. The stripes share only what the frame
 // reads (the field, the frame record, the row marks); the path builder, the
 // rasterizer record (walking only the stripe's rows), the writers and the row
-// clip are each thread's own.
+// clip are each thread's own. Before the stripes, the threads build each
+// string once (a share each) for all the stripes to fill from.
 struct StripeWork {
     FrameRecord* frame;
     int32_t top, bottom;   // the rows drawn
@@ -80,11 +133,12 @@ struct StripeWork {
     int32_t stripes;
 };
 
-// The reach of the strings, found by the threads a share each.
-static void FindReachPart(void* context, int part, int) {
+// The strings and their reach, built by the threads a share each.
+static void ShareStringsPart(void* context, int part, int worker) {
     const StripeWork& w = *(const StripeWork*)context;
     const int64_t rows = waveField.rows;
-    FindStringReach(w.frame, (int)(rows * part / w.stripes), (int)(rows * (part + 1) / w.stripes));
+    ShareStrings(w.frame, stripeFillers[worker]->recorder, (int)(rows * part / w.stripes),
+                 (int)(rows * (part + 1) / w.stripes));
 }
 
 static void DrawStripe(void* context, int stripe, int worker) {
@@ -115,11 +169,16 @@ static void DrawPicture(FrameRecord& frame, int32_t top, int32_t bottom, const u
     if (stripes > 1) {
         // Each stripe draws only the strings that reach it.
         StripeWork work = {&frame, top, bottom, rows, stripes};
-        RunParts(stripes, FindReachPart, &work);
+        if (waveField.rowColors && waveField.rows <= sharedCount && waveField.columns == sharedColumns) {
+            frame.shared = sharedStrings;
+            frame.sharedRows = waveField.rows;
+        }
+        RunParts(stripes, ShareStringsPart, &work);
         frame.reachRows = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
         RunParts(stripes, DrawStripe, &work);
         SetRowClip(top, bottom, rows);
     } else {
+        FindPlainBands(&frame, 0, frame.plainRows);
         DarkenShowing(frame);
         DrawMovedField(frame, pathFiller, nullptr);
     }
@@ -137,7 +196,7 @@ int RenderToyFrame() {
     int same = SameCommands(&recorded, &layoutSame);
     if (same && rest.atRest) return 0;
     FrameRecord frame;
-    BeginFrameRecord(&frame);
+    StartFrameRecord(&frame);  // the bands' plainness found as the picture is drawn
     // Rows are told apart when the last frame left its showing pixels and its
     // strings' rows here, and nothing but the strings has changed since.
     int tracking = last >= KNOW_SHOWING && layoutSame && (uint32_t)canvas.viewHeight <= rest.rowCapacity;
@@ -153,7 +212,10 @@ int RenderToyFrame() {
             SetRowClip(top, bottom, rows);
         }
     }
-    if (top <= bottom) DrawPicture(frame, top, bottom, rows);
+    if (top <= bottom)
+        DrawPicture(frame, top, bottom, rows);
+    else
+        FindPlainBands(&frame, 0, frame.plainRows);
     ClearRowClip();
     int showingSame;
     int showingKept = KeepShowing(frame, &showingSame);

@@ -7,8 +7,8 @@
 #include "canvas/canvas.h"
 #include "canvas/disc.h"
 #include "toy/render_frame.h"
-#include "toy/field_internal.h"
 #include "toy/render_internal.h"
+#include "toy/field_internal.h"
 #include "base/memory.h"
 #include "base/workers.h"
 #include "vector/path.h"
@@ -39,26 +39,24 @@ static int CutsFit() {
     return f.columns >= 5 && COLUMN_SPACING * (f.columns - 1) <= (int)PLAIN_LIMIT && canvas.viewMaxX >= 2;
 }
 
-void BeginFrameRecord(FrameRecord* frame) {
+void StartFrameRecord(FrameRecord* frame) {
     frame->spans = (waveField.columns - 1 + SPAN_MASSES - 1) / SPAN_MASSES;
     frame->cutsFit = CutsFit();
     int known = waveField.rows < PLAIN_CACHE ? waveField.rows : PLAIN_CACHE;
-    for (int r = 0; r < known; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
     frame->plainRows = known > 0 ? known : 0;
     frame->reachRows = 0;
+    frame->shared = nullptr;
+    frame->sharedRows = 0;
 }
 
-// Below its outline's rows and its dots a band reaches down to its bottom row,
-// half covered, and no further.
-void FindStringReach(FrameRecord* frame, int first, int end) {
-    if (end > PLAIN_CACHE) end = PLAIN_CACHE;
-    for (int r = first; r < end; r++) {
-        int32_t first, last;
-        StringRows(r, &first, &last);
-        int32_t bottom = RestY(r) + BAND_DEPTH + 1;
-        frame->reach[2 * r] = first;
-        frame->reach[2 * r + 1] = last > bottom ? last : bottom;
-    }
+void FindPlainBands(FrameRecord* frame, int first, int end) {
+    if (end > frame->plainRows) end = frame->plainRows;
+    for (int r = first; r < end; r++) frame->plain[r] = (uint8_t)FindBandPlain(r);
+}
+
+void BeginFrameRecord(FrameRecord* frame) {
+    StartFrameRecord(frame);
+    FindPlainBands(frame, 0, frame->plainRows);
 }
 
 // Whether string r may draw in the rows that the row clip keeps; a string
@@ -129,6 +127,12 @@ static float SpanBottom(BandPass& pass, int r, int j, int cutting) {
     if (!cutting) return bottom;
     int cut = SpanCut(pass, r, j);
     return cut <= RestY(r) + BAND_DEPTH ? (float)cut - 0.5f : bottom;
+}
+
+// Whether band r stops at its cut (see SpanCut): band r + 1 exists and both
+// bands are plain.
+static int Cutting(const FrameRecord& frame, int r) {
+    return r + 1 < waveField.rows && frame.cutsFit && BandIsPlain(frame, r) && BandIsPlain(frame, r + 1);
 }
 
 // Band r's outline (sides 0), or the lower halves of its side columns below
@@ -209,6 +213,12 @@ static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* 
     const unsigned refused = optionalRefusals;
     TraceBand(pass, path, r, cutting, sides, levels);
     FlushSubpath(path);
+    // A record that missed a point is no record: every stripe builds the band.
+    if (path.record) {
+        PathFill(path, waveField.rowColors[r + 1], BLEND_COPY);
+        if (optionalRefusals != refused) path.record->full = 1;
+        return;
+    }
     // Subpaths already with the rasterizer are dropped with the polygon.
     if (optionalRefusals != refused && path.pending) path.raster->outOfMemory = 1;
     PathFill(path, waveField.rowColors[r + 1], BLEND_COPY);
@@ -219,25 +229,109 @@ static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* 
     allocationsOptional = 1;
 }
 
-// cutting: band r + 1 exists and both bands are plain, so each span of band r
-// stops at its cut (see SpanCut); its two side columns go down to the bottom
-// regardless, in a second fill of their halves that the band covers.
-static void DrawString(BandPass& pass, int r, int cutting) {
-    const WaveField& f = waveField;
-    const float* heights = StringHeights(r);
-    float rest = (float)RestY(r);
+// With `cutting`, each span of band r stops at its cut; its two side columns
+// go down to the bottom regardless, in a second fill of their halves that the
+// band covers.
+static void FillWholeBand(BandPass& pass, int r, int cutting) {
     float bottom = (float)(RestY(r) + BAND_DEPTH);
     BandLevels levels;
     FillBand(pass, r, cutting, 0, &levels);
     if (levels.left < bottom || levels.right < bottom) FillBand(pass, r, cutting, 1, &levels);
+}
+
+static inline void DrawDot(BandPass& pass, int c, int32_t row, float radius) {
+    if (pass.discs)
+        DrawDisc(*pass.discs, COLUMN_SPACING * c, row, radius, 0xFFFFFFFFu, BLEND_COPY);
+    else
+        DrawDisc(COLUMN_SPACING * c, row, radius, 0xFFFFFFFFu, BLEND_COPY);
+}
+
+static void DrawString(BandPass& pass, int r, int cutting) {
+    const WaveField& f = waveField;
+    FillWholeBand(pass, r, cutting);
     if (!f.showDots) return;
+    const float* heights = StringHeights(r);
+    float rest = (float)RestY(r);
     for (int c = 0; c < f.columns; c++) {
         Dot dot = DotOf(heights, c, rest);
-        if (pass.discs)
-            DrawDisc(*pass.discs, COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
-        else
-            DrawDisc(COLUMN_SPACING * c, DotRow(dot), dot.radius, 0xFFFFFFFFu, BLEND_COPY);
+        DrawDot(pass, c, DotRow(dot), dot.radius);
     }
+}
+
+struct RecordedBandFill {
+    const PathRecord* record;
+    PolygonRasterizer* rows;  // the rows the stripe's filler fills
+    int32_t fill;
+};
+
+static void FillRecordedWithDrawingFiller(void* context) {
+    RecordedBandFill& b = *(RecordedBandFill*)context;
+    PolygonRasterizer& raster = *pathFiller.raster;
+    const int32_t first = raster.firstRow, last = raster.lastRow;
+    raster.firstRow = b.rows->firstRow;
+    raster.lastRow = b.rows->lastRow;
+    FillRecordedFill(pathFiller, *b.record, b.fill);
+    raster.firstRow = first;
+    raster.lastRow = last;
+}
+
+// A string from its shared record: the band's fills, then the dots of the
+// runs that reach the row clip (the others would draw nothing). A fill whose
+// cells the stripe's filler could not hold wrote nothing, and is filled again
+// by the drawing thread's filler, as in FillBand.
+static void DrawSharedString(BandPass& pass, const SharedString& s) {
+    PathFiller& path = *pass.filler;
+    for (int32_t i = 0; i < s.band.fillCount && !s.band.full; i++) {
+        const unsigned refused = optionalRefusals;
+        FillRecordedFill(path, s.band, i);
+        if (optionalRefusals == refused) continue;
+        RecordedBandFill fill = {&s.band, path.raster, i};
+        allocationsOptional = 0;
+        RunAlone(FillRecordedWithDrawingFiller, &fill);
+        allocationsOptional = 1;
+    }
+    for (int32_t k = 0; k < s.dotCount; k += DOT_RUN) {
+        const int32_t* rows = s.dotRunRows + 2 * (k / DOT_RUN);
+        if (rows[0] > rowClip.bottom || rows[1] < rowClip.top) continue;
+        const int32_t end = k + DOT_RUN < s.dotCount ? k + DOT_RUN : s.dotCount;
+        for (int32_t c = k; c < end; c++) DrawDot(pass, c, s.dots[c].row, s.dots[c].radius);
+    }
+}
+
+// String r's band into its record and its dots, with the rows they reach.
+static void ShareString(BandPass& pass, int r, int cutting, SharedString& s, int32_t* top, int32_t* bottom) {
+    const WaveField& f = waveField;
+    PathFiller& recorder = *pass.filler;
+    ClearPathRecord(s.band);
+    recorder.record = &s.band;
+    FillWholeBand(pass, r, cutting);
+    recorder.record = nullptr;
+    int32_t low = s.band.top, high = s.band.bottom;
+    if (low > high) {
+        low = INT32_MAX;
+        high = INT32_MIN;
+    }
+    s.dotCount = f.showDots ? f.columns : 0;
+    const float* heights = StringHeights(r);
+    float rest = (float)RestY(r);
+    for (int32_t k = 0; k < s.dotCount; k += DOT_RUN) {
+        const int32_t end = k + DOT_RUN < s.dotCount ? k + DOT_RUN : s.dotCount;
+        int32_t runTop = INT32_MAX, runBottom = INT32_MIN;
+        for (int32_t c = k; c < end; c++) {
+            Dot dot = DotOf(heights, c, rest);
+            int32_t dotTop, dotBottom;
+            DotRows(dot, &dotTop, &dotBottom);
+            s.dots[c] = {DotRow(dot), dot.radius};
+            if (dotTop < runTop) runTop = dotTop;
+            if (dotBottom > runBottom) runBottom = dotBottom;
+        }
+        s.dotRunRows[2 * (k / DOT_RUN)] = runTop;
+        s.dotRunRows[2 * (k / DOT_RUN) + 1] = runBottom;
+        if (runTop < low) low = runTop;
+        if (runBottom > high) high = runBottom;
+    }
+    *top = low;
+    *bottom = high;
 }
 
 // The top band, rows 0 to BAND_DEPTH. Where the first band is plain, each span
@@ -247,6 +341,7 @@ static void DrawString(BandPass& pass, int r, int cutting) {
 static void DrawTopBand(BandPass& pass) {
     const WaveField& f = waveField;
     const FrameRecord& frame = *pass.frame;
+    if (rowClip.top > BAND_DEPTH) return;  // (every fill keeps to the row clip)
     if (f.rows < 1 || !frame.cutsFit || !BandIsPlain(frame, 0)) {
         FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
         return;
@@ -263,20 +358,57 @@ static void DrawTopBand(BandPass& pass) {
     }
 }
 
-void DrawMovedField(const FrameRecord& frame, PathFiller& filler, DiscRoutines* discs) {
-    const WaveField& f = waveField;
-    if (!f.rowColors) return;
-    BandPass pass = {};
+static void BeginBandPass(BandPass& pass, const FrameRecord& frame, PathFiller& filler, DiscRoutines* discs) {
     pass.frame = &frame;
     pass.filler = &filler;
     pass.discs = discs;
     pass.lowestOf[0] = pass.lowestOf[1] = -1;
+}
+
+// Below its outline's rows and its dots a band reaches down to its bottom row,
+// half covered, and no further. A band that does not fit its record is left
+// for the stripes to build. The plainness of the band after the last is
+// another part's to store: it is found here again for the last band's cut.
+void ShareStrings(FrameRecord* frame, PathFiller& recorder, int first, int end) {
+    FindPlainBands(frame, first, end);
+    const int afterPlain = end < waveField.rows && FindBandPlain(end);
+    BandPass pass;
+    BeginBandPass(pass, *frame, recorder, nullptr);
+    const int shared = frame->sharedRows < end ? frame->sharedRows : end;
+    int r = first;
+    for (; r < shared; r++) {
+        int32_t top, bottom;
+        const int cutting = r + 1 < waveField.rows && frame->cutsFit && BandIsPlain(*frame, r) &&
+                            (r + 1 < end ? BandIsPlain(*frame, r + 1) : afterPlain);
+        ShareString(pass, r, cutting, frame->shared[r], &top, &bottom);
+        if (frame->shared[r].band.full) StringRows(r, &top, &bottom);
+        if (r >= PLAIN_CACHE) continue;
+        int32_t bandBottom = RestY(r) + BAND_DEPTH + 1;
+        frame->reach[2 * r] = top;
+        frame->reach[2 * r + 1] = bottom > bandBottom ? bottom : bandBottom;
+    }
+    if (end > PLAIN_CACHE) end = PLAIN_CACHE;
+    for (; r < end; r++) {
+        int32_t top, bottom;
+        StringRows(r, &top, &bottom);
+        int32_t bandBottom = RestY(r) + BAND_DEPTH + 1;
+        frame->reach[2 * r] = top;
+        frame->reach[2 * r + 1] = bottom > bandBottom ? bottom : bandBottom;
+    }
+}
+
+void DrawMovedField(const FrameRecord& frame, PathFiller& filler, DiscRoutines* discs) {
+    const WaveField& f = waveField;
+    if (!f.rowColors) return;
+    BandPass pass;
+    BeginBandPass(pass, frame, filler, discs);
     DrawTopBand(pass);
-    int plain = f.rows > 0 && frame.cutsFit && BandIsPlain(frame, 0);
     for (int r = 0; r < f.rows; r++) {
-        int nextPlain = r + 1 < f.rows && frame.cutsFit && BandIsPlain(frame, r + 1);
-        if (MayReachClip(frame, r)) DrawString(pass, r, plain && nextPlain);
-        plain = nextPlain;
+        if (!MayReachClip(frame, r)) continue;
+        if (r < frame.sharedRows && !frame.shared[r].band.full)
+            DrawSharedString(pass, frame.shared[r]);
+        else
+            DrawString(pass, r, Cutting(frame, r));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "canvas/rect_draw.h"
 #include "toy/field.h"
 #include "toy/toy.h"
+#include "vector/path.h"
 
 // A string's outline lies at most this far below its rest line, so that it
 // starts no lower than the bottom of the band above it.
@@ -59,9 +60,39 @@ inline int32_t DotRow(Dot dot) {
     return (int32_t)y;
 }
 
+// The rows a dot may draw in: its centre's row and as many either side as its
+// radius reaches, rounded. Absurd radii are bounded, which keeps the sums in
+// 32 bits for centres within a million.
+inline void DotRows(Dot dot, int32_t* top, int32_t* bottom) {
+    float radius = dot.radius;
+    if (!(radius < 16777216.0f)) radius = 16777216.0f;
+    int32_t reach = (int32_t)(radius + 0.5f), centre = DotRow(dot);
+    *top = centre - reach;
+    *bottom = centre + reach;
+}
+
 // Plainness is found once a frame for up to this many strings, and where
 // asked past them.
 const int PLAIN_CACHE = 4096;
+
+// A dot as a stripe draws it: its centre's row and its radius.
+struct SharedDot {
+    int32_t row;
+    float radius;
+};
+const int32_t DOT_RUN = 32;
+
+// A string of a frame drawn in stripes, built once by the threads together
+// (a share of the strings each) before they draw: its band's fills, its dots
+// with the rows each run of DOT_RUN of them reaches. The arrays are sized
+// once for the field; a string whose band does not fit its record is built
+// by every stripe that draws it.
+struct SharedString {
+    PathRecord band;
+    SharedDot* dots = nullptr;
+    int32_t* dotRunRows = nullptr;  // top and bottom row of each run
+    int32_t dotCount = 0;           // 0 without dots
+};
 
 // A frame's record of the field it draws, filled by BeginFrameRecord: whether
 // bands can be cut at this size and which bands are plain (see
@@ -75,12 +106,21 @@ struct FrameRecord {
     // each of the first reachRows strings draws in (its band, its dots).
     int32_t reachRows;
     int32_t reach[2 * PLAIN_CACHE];
+    // For a frame drawn in stripes: the first sharedRows strings as built
+    // once for all the stripes (none unless set).
+    SharedString* shared;
+    int32_t sharedRows;
 };
 
 void BeginFrameRecord(FrameRecord* frame);
-// Fills the record's reach of strings first..end - 1 (of those it has room
-// for); reachRows is the caller's to set.
-void FindStringReach(FrameRecord* frame, int first, int end);
+// BeginFrameRecord in two steps, for a frame whose threads find the bands'
+// plainness a share each: the record without it, then bands first..end - 1.
+void StartFrameRecord(FrameRecord* frame);
+void FindPlainBands(FrameRecord* frame, int first, int end);
+// For strings first..end - 1: their plainness, those below sharedRows built
+// into their shared records with `recorder` (a thread's own), and the reach
+// of those the record has room for; reachRows is the caller's to set.
+void ShareStrings(FrameRecord* frame, PathFiller& recorder, int first, int end);
 // The rows string r may change from one frame to the next: those of its
 // outline points and of its dots (render_memory.cpp).
 void StringRows(int r, int32_t* first, int32_t* last);

@@ -152,12 +152,10 @@ void StringRows(int r, int32_t* first, int32_t* last) {
         if (row < top) top = row;
         if (row + 1 > bottom) bottom = row + 1;
         if (!f.showDots) continue;
-        Dot dot = DotOf(h, c, restY);
-        float radius = dot.radius;
-        if (!(radius < 16777216.0f)) radius = 16777216.0f;
-        int32_t reach = (int32_t)(radius + 0.5f), centre = DotRow(dot);
-        if (centre - reach < top) top = centre - reach;
-        if (centre + reach > bottom) bottom = centre + reach;
+        int32_t dotTop, dotBottom;
+        DotRows(DotOf(h, c, restY), &dotTop, &dotBottom);
+        if (dotTop < top) top = dotTop;
+        if (dotBottom > bottom) bottom = dotBottom;
     }
     *first = top < -1 ? -1 : top;
     *last = bottom > canvas.viewHeight ? canvas.viewHeight : bottom;

@@ -9,7 +9,8 @@
 // screenshots. Correctness is the unit tests' business (against the reference
 // rules); this only says that every target draws the same bytes.
 //
-//   checksum_test                     the sweep against the stored values
+//   checksum_test                     the sweep against the stored values (with
+//                                     every vector width the machine has)
 //   checksum_test N [M...]            case N alone: what it draws and its hash
 //   checksum_test N-M                 the hash of each case from N to M
 //   checksum_test --pixels N          case N and its canvas, row by row
@@ -25,6 +26,7 @@
 #include <string.h>
 #include <vector>
 #include "base/input.h"
+#include "base/simd.h"
 #include "canvas/canvas.h"
 #include "canvas/coverage.h"
 #include "canvas/disc.h"
@@ -423,8 +425,19 @@ int Write(const char* path) {
 
 }  // namespace
 
+// The sweep through the 128-bit loops, then again through the 256-bit ones
+// where the build and the processor have them: the same stored value.
+int SweepEveryWidth() {
+    AllowWideVectors(0);
+    int status = Sweep();
+    AllowWideVectors(1);
+    if (status || !WideVectors()) return status;
+    printf("again with the 256-bit loops:\n");
+    return Sweep();
+}
+
 int main(int argc, char** argv) {
-    if (argc == 1) return Sweep();
+    if (argc == 1) return SweepEveryWidth();
     int status = 0;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];

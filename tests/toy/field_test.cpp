@@ -1,6 +1,7 @@
 #include <math.h>
 #include <string.h>
 #include <vector>
+#include "base/simd.h"
 #include "tests/toy/toy_fixture.h"
 
 using FieldTest = ToyTest;
@@ -63,9 +64,30 @@ TEST_F(FieldTest, OneDisplacedMassAfterOneFrame) {
 }
 
 // The grouping of each sum is part of the rule: a scalar statement of it in
-// float, cell by cell in the written order, must match to the bit.
+// float, cell by cell in the written order, must match to the bit, through
+// the 128-bit loops and (where the processor has them) the 256-bit ones, on
+// fields whose columns all wrap, whose ends wrap around few inner columns,
+// and with more inner columns than the widest loop takes at once.
+struct FieldSize {
+    int width, height;
+};
+const FieldSize FIELD_SIZES[] = {{100, 200}, {200, 200}, {640, 200}};
+static void MovingFieldMatchesTheScalarRule(int width, int height);
+
 TEST_F(FieldTest, MovingFieldMatchesTheScalarRuleToTheBit) {
-    MakeField(200, 200);  // 26 columns, 5 rows: wraps on every side
+    for (const FieldSize& size : FIELD_SIZES)
+        for (int wide : {0, 1}) {
+            AllowWideVectors(wide);
+            MovingFieldMatchesTheScalarRule(size.width, size.height);
+            AllowWideVectors(1);
+            if (HasFatalFailure()) return;
+        }
+}
+
+static void MovingFieldMatchesTheScalarRule(int width, int height) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height << (WideVectors() ? ", 256-bit" : ", 128-bit"));
+    MakeTestCanvas(width, height, 0xFF000000u);  // 13, 26 or 81 columns, 5 rows: wraps on every side
+    AllocateWaveField();
     const WaveField& f = waveField;
     const int n = f.rows * f.columns;
     unsigned seed = 12345;

@@ -16,13 +16,17 @@ struct ThreadScene {
     const char* name;
     int width, height;
     int help, dots, rest;
+    int wild;  // masses thrown far past the screen: outlines the path builder clips
 };
 
 const ThreadScene SCENES[] = {
-    {"640x480 help", 640, 480, 1, 1, 0},          // 7 stripes of 68 or 69 rows cut the panel and most waves
-    {"1024x768 rows kept", 1024, 768, 1, 1, 1},   // drawn in part: the stripes split the drawn rows
-    {"333x257 no dots", 336, 257, 0, 0, 1},
-    {"96x64 one string", 96, 64, 1, 1, 0},        // fewer rows than some stripe counts need
+    {"640x480 help", 640, 480, 1, 1, 0, 0},          // 7 stripes of 68 or 69 rows cut the panel and most waves
+    {"1024x768 rows kept", 1024, 768, 1, 1, 1, 0},   // drawn in part: the stripes split the drawn rows
+    {"333x257 no dots", 336, 257, 0, 0, 1, 0},
+    {"96x64 one string", 96, 64, 1, 1, 0, 0},        // fewer rows than some stripe counts need
+    // Bands whose outlines, clipped, outgrow the record shared by the
+    // stripes: those the stripes build themselves, beside shared ones.
+    {"640x480 wild", 640, 480, 0, 1, 0, 1},
 };
 
 // Plays the scene for `frames` frames on `threads` threads; every frame's
@@ -38,6 +42,8 @@ void PlayScene(const ThreadScene& s, int threads, int frames, std::vector<FrameS
     toyState.brushRadius = 25;
     std::mt19937 rng(99);
     for (int i = 0; i < canvas.width * canvas.height; i++) canvas.pixels[i] = rng();
+    if (s.wild)
+        for (int c = 0; c < waveField.columns; c += 3) waveField.heights[4 * waveField.columns + c] = c % 2 ? 9e4f : -9e4f;
     if (s.rest) AllocateRestRecord();
     StartFrameWorkers(threads);
     splitFramePixels = 0;

@@ -312,6 +312,105 @@ TEST_F(PolygonFill, StripesOfRowsDrawExactlyTheWholeFill) {
     }
 }
 
+// A path recorded once and filled from its record by stripes of rows (each
+// with its rasterizer rows and row clip) draws what the path draws filled
+// whole: with long vertical edges that cross the stripes' borders, runs of
+// edges wholly above or below a stripe, points far outside the exact range,
+// and two fills in one record.
+TEST_F(PolygonFill, RecordedPathsFilledInStripesDrawTheWholeFill) {
+    const int width = 90, height = 120;
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> near(-20.0f, 140.0f), far(-40000.0f, 40000.0f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    auto snapshot = [&] { return std::vector<Argb>(canvas.pixels, canvas.pixels + width * height); };
+    PathRecord record;
+    ASSERT_TRUE(AllocatePathRecord(record, 4096));
+    for (int polygon = 0; polygon < 300; polygon++) {
+        // Each fill: subpaths of a wave-like run of many points, a vertical
+        // drop, a walk back, and now and then a far point.
+        std::vector<std::vector<std::pair<float, float>>> fills[2];
+        for (auto& subpaths : fills) {
+            subpaths.resize(1 + polygon / 2 % 2);
+            for (auto& points : subpaths) {
+                const float x0 = near(rng), top = near(rng), depth = near(rng) + 20.0f;
+                const int n = 2 + pick(rng) * (polygon % 7 + 1);
+                for (int i = 0; i < n; i++)
+                    points.push_back(pick(rng) == 0 && polygon % 4 == 3
+                                         ? std::make_pair(far(rng), far(rng))
+                                         : std::make_pair(x0 + 1.7f * i, top + 6.0f * sinf(0.3f * i + polygon)));
+                points.push_back({points.back().first, top + depth});  // vertical
+                points.push_back({x0, top + depth});
+            }
+        }
+        auto build = [&](PathFiller& f) {
+            for (int k = 0; k < 2; k++) {
+                for (const auto& points : fills[k]) {
+                    PathMoveTo(f, points[0].first, points[0].second);
+                    for (size_t i = 1; i < points.size(); i++) PathLineTo(f, points[i].first, points[i].second);
+                }
+                PathFill(f, k ? 0x40306090u : 0xC0A05020u, polygon % 2 ? BLEND_ADD : BLEND_ALPHA);
+            }
+        };
+        MakeTestCanvas(width, height, BACKGROUND);
+        build(pathFiller);
+        const std::vector<Argb> whole = snapshot();
+        ClearPathRecord(record);
+        pathFiller.record = &record;
+        build(pathFiller);
+        pathFiller.record = nullptr;
+        ASSERT_FALSE(record.full);
+        std::vector<int> borders = {0, height};  // stripe k: rows borders[k] .. borders[k + 1] - 1
+        for (int k = 0, n = 1 + polygon % 9; k < n; k++) borders.push_back(1 + (int)(rng() % (height - 1)));
+        std::sort(borders.begin(), borders.end());
+        MakeTestCanvas(width, height, BACKGROUND);
+        for (size_t k = 0; k + 1 < borders.size(); k++) {
+            if (borders[k] == borders[k + 1]) continue;
+            rasterizer.firstRow = borders[k];
+            rasterizer.lastRow = borders[k + 1] - 1;
+            SetRowClip(borders[k], borders[k + 1] - 1, nullptr);
+            FillRecordedPath(pathFiller, record);
+        }
+        ClearRowClip();
+        rasterizer.firstRow = PolygonRasterizer{}.firstRow;
+        rasterizer.lastRow = PolygonRasterizer{}.lastRow;
+        ASSERT_TRUE(snapshot() == whole) << "polygon " << polygon;
+    }
+    FreePathRecord(record);
+}
+
+// A path that does not fit its record marks it full, and a full record fills
+// nothing: its caller builds the path the ordinary way.
+TEST_F(PolygonFill, PathsBeyondTheRecordMarkItFull) {
+    struct Case {
+        const char* name;
+        int32_t points;  // the record's room
+        int subpaths, perSubpath;
+    } cases[] = {
+        {"too many points", 16, 1, 20},
+        {"too many subpaths", 4096, MAX_RECORDED_SUBPATHS + 1, 3},
+        {"just fits", 12, 3, 4},
+    };
+    for (const Case& c : cases) {
+        PathRecord record;
+        ASSERT_TRUE(AllocatePathRecord(record, c.points));
+        pathFiller.record = &record;
+        for (int k = 0; k < c.subpaths; k++) {
+            PathMoveTo(4.0f + 8 * k, 4.0f);
+            for (int i = 1; i < c.perSubpath; i++) PathLineTo(4.0f + 8 * k + 5.0f * (i % 2), 4.0f + 6.0f * i);
+        }
+        PathFill(COLOUR, BLEND_COPY);
+        pathFiller.record = nullptr;
+        const bool fits = c.points >= c.subpaths * c.perSubpath && c.subpaths <= MAX_RECORDED_SUBPATHS;
+        EXPECT_EQ(record.full, fits ? 0 : 1) << c.name;
+        MakeTestCanvas(64, 48, BACKGROUND);
+        FillRecordedPath(pathFiller, record);
+        bool drawn = false;
+        for (int i = 0; i < 64 * 48; i++) drawn |= canvas.pixels[i] != BACKGROUND;
+        EXPECT_EQ(drawn, fits) << c.name;
+        FreePathRecord(record);
+    }
+}
+
 // Fillers of their own on threads of their own, each filling its stripe of
 // rows at the same time, draw the picture that one filler draws alone.
 TEST_F(PolygonFill, FillersOnThreadsDrawTheirStripesAtOnce) {
