@@ -85,7 +85,7 @@ for p in "${needed[@]}"; do build "$p" & done
 
 # The Wine prefix of the Windows unit tests, made once, while things build
 # (with no window manager on the test display, Wine must not wait for one).
-# The end-to-end tests make their own (tests/e2e/harness.py).
+# The end-to-end tests make their own (tests/harness).
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 if wants windows; then
   ( if [ ! -f "$here/build/win/wineprefix/system.reg" ]; then
@@ -145,7 +145,7 @@ step_packages() {
   built windows && built web || return 1
   UNDAREL_PACKAGE_WIN="$here/build/win" UNDAREL_PACKAGE_WEB="$here/build/web" UNDAREL_BUILD="$here/build" \
     "$here/scripts/package.sh" "$here/build/packages/dist" &&
-    python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
+    PYTHONPATH="$here/tests" python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
 }
 step_web() {
   built web && built windows && ctest --preset web -j2

@@ -34,7 +34,7 @@ case $set_name in
   *) echo "usage: $0 [--list] [toy | windows | tests]" >&2; exit 2 ;;
 esac
 # The browser tests drive Debian's chromium through puppeteer-core, from npm.
-web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/harness"
 npm_wanted=0
 if [ "$set_name" = tests ]; then npm_wanted=1; fi
 
@@ -67,8 +67,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # puppeteer-core and Lighthouse 12 (for the page's audit), pinned by the
-# lockfile into tests/web/node_modules; neither downloads a browser.
+# lockfile into tests/harness/node_modules; neither downloads a browser.
 if [ $npm_wanted -eq 1 ] && { [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ] || [ ! -f "$web_tests/node_modules/lighthouse/package.json" ]; }; then
-  echo "Installing puppeteer-core and lighthouse into tests/web/node_modules" >&2
+  echo "Installing puppeteer-core and lighthouse into tests/harness/node_modules" >&2
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

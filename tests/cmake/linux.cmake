@@ -26,6 +26,6 @@ if(NOT WIN32)
     add_test(NAME linux_e2e_${n} COMMAND python3 ${t} ${CMAKE_BINARY_DIR})
     # Under AddressSanitizer: the leaks of SDL's libraries are theirs.
     set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS "linux_e2e;linux;e2e" ENVIRONMENT
-      "UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
+      "${UNDAREL_HARNESS_PATH};UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
   endforeach()
 endif()

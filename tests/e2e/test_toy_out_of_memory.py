@@ -2,10 +2,8 @@
 program ends with 0 once the box is closed; no crash, no frame loop left running."""
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
 

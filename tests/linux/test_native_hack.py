@@ -7,14 +7,12 @@ import pwd
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import harness  # noqa: E402
-import toy_states  # noqa: E402
+from harness import native
+import harness
+from harness import toy_states
 
 
 def top_band(height):

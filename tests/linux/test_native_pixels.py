@@ -4,12 +4,10 @@ colour scheme with the dots on and off, and the help panel, on a screen of
 1024 x 768 and on one whose width is no multiple of 8 (the canvas is wider
 than the screen there and shows from its second column)."""
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
-from harness import Session  # noqa: E402
+from harness import native
+from harness import toy_states
+from harness import Session
 
 SIZES = ((1024, 768), (1366, 768))
 

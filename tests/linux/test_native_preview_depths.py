@@ -6,14 +6,12 @@ pixels (565 and 555 keep each channel's top bits; 30-bit gives a channel v
 the value 4v + 3, 0 for 0), directly and under the real XScreenSaver daemon."""
 import os
 import struct
-import sys
 import tempfile
 import types
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import harness  # noqa: E402
-import test_native_hack as hack  # noqa: E402
+from harness import native
+import harness
+import test_native_hack as hack
 
 W, H = 320, 240
 

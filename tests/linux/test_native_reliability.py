@@ -7,13 +7,11 @@ import os
 import random
 import re
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import test_reliability_storms as storms  # noqa: E402
+from harness import native
+from harness import storms
 
 FRAME = re.compile(r"^undarel: frame \d+$", re.M)
 ALLOCATION = re.compile(r"^undarel: allocation (\d+) of \d+ bytes", re.M)

@@ -7,13 +7,11 @@ set, else the screen's size (Xvfb's 100 DPI: no scale). The pointer is
 divided likewise; the window of another program (the hack's) shows the
 blocks too."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
-from harness import Image, Session, Timeout  # noqa: E402
+from harness import native
+from harness import toy_states
+from harness import Image, Session, Timeout
 
 
 class BlockError(AssertionError):

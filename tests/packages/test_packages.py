@@ -14,19 +14,16 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-sys.path.insert(0, os.path.join(HERE, "..", "linux"))
-import harness  # noqa: E402
-from harness import wait_for  # noqa: E402
-import toy_reference as ref  # noqa: E402
-import toy_states  # noqa: E402
+import harness
+from harness import wait_for
+from harness import toy_reference as ref
+from harness import toy_states
 
 
 def project_version():

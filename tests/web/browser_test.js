@@ -12,8 +12,8 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
-const { servedPage, openPage, canvasPicture, differences, waitForPicture, redRise } = require('./browser');
-const { readPng, writePng } = require('./png');
+const { servedPage, openPage, canvasPicture, differences, waitForPicture, redRise } = require('../harness/browser');
+const { readPng, writePng } = require('../harness/png');
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {

@@ -7,7 +7,7 @@
 const assert = require('node:assert');
 const path = require('path');
 const { test } = require('node:test');
-const { openPage, canvasPicture, differences, waitForPicture } = require('./browser');
+const { openPage, canvasPicture, differences, waitForPicture } = require('../harness/browser');
 
 const PHONE = { width: 390, height: 844, ratio: 3, touch: true, window: true };
 const sleep = ms => new Promise(r => setTimeout(r, ms));

@@ -7,13 +7,10 @@ program's build for the pictures to compare with.
 """
 import os
 import subprocess
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import harness  # noqa: E402
-from harness import wait_for  # noqa: E402,F401  (the tests call it as native.wait_for)
+import harness
+from harness import wait_for  # noqa: F401  (the tests call it as native.wait_for)
 
 TITLE = "QX : Undarel"
 

@@ -16,9 +16,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-import toy_reference as ref
+from harness import toy_reference as ref
 from harness import Session
 
 TITLE = "QX : Undarel"
