@@ -67,7 +67,7 @@ def build_handle_reader(workdir):
 def handle_table(s, reader):
     if not reader:
         return None
-    out = subprocess.run(["wine", reader], env=s._env(), capture_output=True, text=True, timeout=30).stdout
+    out = s.run(["wine", reader], timeout=30).stdout.decode(errors="replace")
     for line in out.splitlines():
         name, _, count = line.rpartition(" ")
         if name.lower() == PROGRAM:
@@ -80,11 +80,7 @@ def test_soak(build):
     reader = build_handle_reader(workdir)
     log = os.path.join(workdir, "stderr.txt")
     with Session(build) as s:
-        popen = subprocess.Popen(["wine", os.path.join(build, PROGRAM)],
-                                 env=s._env({"WINEDEBUG": "err+seh,+bitblt"}), cwd=workdir,
-                                 stdout=subprocess.DEVNULL, stderr=open(log, "wb"), start_new_session=True)
-        program = harness.Program(popen, PROGRAM)
-        s.programs.append(program)
+        program = s.start(PROGRAM, env={"WINEDEBUG": "err+seh,+bitblt"}, stderr=log, cwd=workdir)
 
         def frames():
             with open(log, "rb") as f:

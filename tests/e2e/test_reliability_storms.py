@@ -13,7 +13,6 @@ logs every copy of a whole frame to the window.
 import os
 import random
 import re
-import subprocess
 import sys
 import tempfile
 import time
@@ -35,10 +34,7 @@ class Run:
     def __init__(self, s, env, workdir):
         self.log = os.path.join(workdir, "stderr-%d.txt" % time.monotonic_ns())
         self.file = open(self.log, "w")
-        popen = subprocess.Popen(["wine", os.path.join(s.build_dir, PROGRAM)], env=s._env(env), cwd=workdir,
-                                 stdout=subprocess.DEVNULL, stderr=self.file, start_new_session=True)
-        self.program = harness.Program(popen, PROGRAM)
-        s.programs.append(self.program)
+        self.program = s.start(PROGRAM, env=env, stderr=self.file, cwd=workdir)
 
     def text(self):
         self.file.flush()
@@ -131,8 +127,8 @@ def test_input_storm(build):
             words = storm_script(rng, BURST_EVENTS)
             frames = run.frames()
             start = time.time()
-            r = subprocess.run(["xdotool"] + words, env=s._env(), capture_output=True, text=True, timeout=60)
-            assert r.returncode == 0, "xdotool: " + r.stderr[-500:]
+            r = s.run(["xdotool"] + words)
+            assert r.returncode == 0, "xdotool: " + r.stderr.decode(errors="replace")[-500:]
             took = time.time() - start
             rates.append((run.frames() - frames) / took)
             times.append(took)

@@ -6,7 +6,6 @@ Frames are counted from the program's UNDAREL_TRACE_FRAMES lines on stderr."""
 import os
 import random
 import re
-import subprocess
 import tempfile
 import time
 
@@ -52,8 +51,8 @@ def test_input_storm(s, build):
     for _ in range(storms.BURSTS):
         words = storms.storm_script(rng, storms.BURST_EVENTS)
         frames, start = run.frames(), time.time()
-        r = subprocess.run(["xdotool"] + words, env=s._env(), capture_output=True, text=True, timeout=60)
-        assert r.returncode == 0, "xdotool: " + r.stderr[-500:]
+        r = s.run(["xdotool"] + words)
+        assert r.returncode == 0, "xdotool: " + r.stderr.decode(errors="replace")[-500:]
         rates.append((run.frames() - frames) / (time.time() - start))
         assert run.program.running(), "the program ended during the storm: " + run.text()[-1000:]
     after = storms.frame_rate(run, 1.0)

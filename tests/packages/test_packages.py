@@ -24,6 +24,7 @@ import harness
 from harness import wait_for
 from harness import toy_reference as ref
 from harness import toy_states
+from harness.nobody import Nobody
 
 
 def project_version():
@@ -133,59 +134,6 @@ def installed():
     return "install ok installed" in r.stdout
 
 
-class Nobody:
-    """An X server, the XScreenSaver daemon and whatever else as nobody (the
-    daemon refuses to run hacks as root), with a HOME of its own."""
-
-    def __init__(self, settings):
-        import pwd
-        self.work = tempfile.mkdtemp(prefix="undarel-nobody-")
-        os.chmod(self.work, 0o755)
-        self.home = os.path.join(self.work, "home")
-        os.mkdir(self.home)
-        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
-            f.write(settings)
-        pw = pwd.getpwnam("nobody")
-        for p in (self.work, self.home, os.path.join(self.home, ".xscreensaver")):
-            os.chown(p, pw.pw_uid, pw.pw_gid)
-        self.procs = []
-        self.display = next(":%d" % n for n in range(200, 240) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
-                            and not os.path.exists("/tmp/.X%d-lock" % n))
-        self.spawn(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
-        wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + self.display[1:]), 10, "the X server")
-
-    def env(self):
-        return ["HOME=" + self.home, "DISPLAY=" + self.display]
-
-    def spawn(self, cmd, stderr=subprocess.DEVNULL):
-        p = subprocess.Popen(["runuser", "-u", "nobody", "--", "env"] + self.env() + cmd,
-                             stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
-        self.procs.append(p)
-        return p
-
-    def run(self, cmd):
-        return subprocess.run(["runuser", "-u", "nobody", "--", "env"] + self.env() + cmd,
-                              capture_output=True, text=True, timeout=30)
-
-    def screenshot(self):
-        r = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
-                           capture_output=True, timeout=30)
-        return harness._parse_ppm(r.stdout)
-
-    def close(self):
-        import signal
-        self.run(["xscreensaver-command", "-exit"])
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                os.killpg(p.pid, signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(p.pid, signal.SIGKILL)
-                    p.wait(5)
-        shutil.rmtree(self.work, ignore_errors=True)
-
-
 SETTINGS = ("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
             "dpmsEnabled: False\nmode: one\nselected: 0\n"
             "programs:                                                   \\\n"
@@ -259,7 +207,7 @@ class Prefix(harness.Session):
     """A Wine session whose prefix lives in the work directory."""
 
     def registry(self):
-        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=60)
+        self.run(["wineserver", "-w"])
         keys = {}
         for name in ("system.reg", "user.reg"):
             key = None
@@ -284,8 +232,8 @@ class Prefix(harness.Session):
         return out
 
     def run_wine(self, *args):
-        r = subprocess.run(["wine"] + list(args), env=self._env(), capture_output=True, timeout=120)
-        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=60)
+        r = self.run(["wine"] + list(args), timeout=120)
+        self.run(["wineserver", "-w"])
         return r.returncode
 
 
