@@ -1,6 +1,7 @@
 // Debian's chromium, headless, driven through puppeteer-core; the page served
 // from the loopback address; the canvas read back as RGB.
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const { before, after } = require('node:test');
 const puppeteer = require('puppeteer-core');
@@ -77,15 +78,30 @@ function differences(got, want, limit = 5) {
   return { count, first };
 }
 
-// Reads the canvas until it equals the picture; throws with the last difference.
+// The checksum of a picture's RGB bytes, as harness/reference.py takes it.
+function checksum(picture) {
+  return crypto.createHash('sha256').update(picture.rgb).digest('hex');
+}
+
+// Reads the canvas until it equals the picture (or, for { width, height,
+// sha256 }, a kept checksum); returns it; throws with the last difference,
+// the last reading in error.picture.
 async function waitForPicture(page, want, what, timeoutMs = 5000) {
   const deadline = Date.now() + timeoutMs;
-  let d;
   for (;;) {
     const got = await canvasPicture(page);
-    d = differences(got, want);
-    if (d.count === 0) return got;
-    if (Date.now() > deadline) throw new Error(`${what}: ${d.count} pixels differ, first ${d.first.join('; ')}`);
+    let wrong;
+    if (want.sha256) {
+      const sum = got.width === want.width && got.height === want.height ? checksum(got) : null;
+      if (sum === want.sha256) return got;
+      wrong = sum ? `checksum ${sum.slice(0, 16)}, the Windows program's ${want.sha256.slice(0, 16)}`
+                  : `size ${got.width}x${got.height}, want ${want.width}x${want.height}`;
+    } else {
+      const d = differences(got, want);
+      if (d.count === 0) return got;
+      wrong = `${d.count} pixels differ, first ${d.first.join('; ')}`;
+    }
+    if (Date.now() > deadline) throw Object.assign(new Error(`${what}: ${wrong}`), { picture: got });
     await new Promise(r => setTimeout(r, 40));
   }
 }
@@ -122,4 +138,4 @@ function servedPage(pageDir, shots) {
   return env;
 }
 
-module.exports = { launch, openPage, canvasPicture, differences, waitForPicture, redRise, servedPage };
+module.exports = { launch, openPage, canvasPicture, checksum, differences, waitForPicture, redRise, servedPage };

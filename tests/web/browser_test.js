@@ -1,31 +1,31 @@
 // The page in Debian's chromium, headless, served from the loopback address:
-// its canvas, read back, equals the Windows program's frames under Wine at the
-// same size (tests/e2e/windows_frames.py takes them), pixel for pixel; the
+// its canvas, read back, equals the Windows program's frames at the same size
+// byte for byte (their checksums, tests/harness/windows_frames.json); the
 // keys, the mouse, a finger and the buttons act as they should; an input storm
 // leaves nothing on the console; a soak keeps the memory and the rate. The
 // phone's controls, hint and help sheet (touch_cases.js), the page as a web app
 // and its errors (app_cases.js) are registered here too.
 //
-//   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR]
+//   node browser_test.js <page dir> <Windows frames' checksums> [--soak FRAMES] [--shots DIR]
 'use strict';
 const assert = require('node:assert');
-const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
 const { servedPage, openPage, canvasPicture, differences, waitForPicture, redRise } = require('../harness/browser');
-const { readPng, writePng } = require('../harness/png');
+const { writePng } = require('../harness/png');
+const { windowsFrames } = require('../harness/reference');
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 ? args[i + 1] : fallback;
 };
-const pageDir = args[0], framesDir = args[1];
+const pageDir = args[0], frames = windowsFrames(args[1]);
 const soakFrames = Number(option('--soak', 450));
 const shots = option('--shots', null);
 
 const env = servedPage(pageDir, shots);  // what the tests of the other files share too
-const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
+const reference = frames.frame;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
 
@@ -36,16 +36,20 @@ function assertQuiet(page) {
 
 // The Windows frames in the order taken, each after the release of its key.
 const XDOTOOL_KEYS = { Return: 'Enter', space: ' ', apostrophe: "'", F1: 'F1' };
-const sequence = size => JSON.parse(fs.readFileSync(path.join(framesDir, size, 'sequence.json')));
 
 async function replay(size, press) {
   const [width, height] = size.split('x').map(Number);
   const page = await openPage(env.browser, env.url, { width, height });
-  for (const { key, frame } of sequence(size)) {
+  for (const { key, frame } of frames.sequence(size)) {
     if (key) await press(page, XDOTOOL_KEYS[key]);
     // The intro shows for a second only: read it at once.
-    const got = await waitForPicture(page, reference(size, frame), `${size} ${frame}`, frame.endsWith('intro') ? 2500 : 5000);
-    save(got, `${size}-${frame}`);
+    try {
+      save(await waitForPicture(page, reference(size, frame), `${size} ${frame}`, frame.endsWith('intro') ? 2500 : 5000),
+           `${size}-${frame}`);
+    } catch (e) {
+      if (e.picture) save(e.picture, `${size}-${frame}-wrong`);
+      throw e;
+    }
   }
   assertQuiet(page);
   await page.close();
@@ -178,8 +182,7 @@ test('?auto turns the autopilot brush on; it is off by default', async () => {
 
 test('keys act on release', async () => {
   const page = await openPage(env.browser, env.url);
-  const flat = reference('1024x768', '01-flat-0-dots');
-  await waitForPicture(page, flat, 'flat field');
+  const flat = await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
   await page.keyboard.down('Enter');
   await sleep(400);
   assert.strictEqual(differences(await canvasPicture(page), flat).count, 0, 'Enter acted while down');
