@@ -41,6 +41,8 @@ Session(build_dir, width=1024, height=768, depth=24, wine=True)
   .spawn(argv, env=None, stderr=None, cwd=None) -> Program   any X client on the session's display;
                                               stderr: a path or an open file for its standard error
   .run(argv, env=None, timeout=60) -> CompletedProcess   a command to its end, output captured
+  .wine(args, env=None, timeout=120) -> CompletedProcess   the same under Wine (a Windows program,
+                                              reg, wineboot...); .start also takes "C:\\..." paths
   .session_bus() -> address                   a D-Bus session bus of the session's own, ended with it
                                               (none is there otherwise: see below)
   .windows(title) -> [wid]                    visible windows with exactly this title
@@ -410,7 +412,8 @@ class Session:
         return p
 
     def start(self, exe, args=(), env=None, stderr=None, cwd=None):
-        path = exe if os.path.isabs(exe) else os.path.join(self.build_dir, exe)
+        windows_path = re.match(r"[A-Za-z]:\\", exe)
+        path = exe if os.path.isabs(exe) or windows_path else os.path.join(self.build_dir, exe)
         p = self.spawn(["wine", path] + list(args), env, stderr, cwd)
         p.name = os.path.basename(path)
         return p
@@ -418,6 +421,10 @@ class Session:
     def run(self, argv, env=None, timeout=60):
         """A command on the session's display (under its prefix), run to its end."""
         return subprocess.run(argv, env=self._env(env), capture_output=True, timeout=timeout)
+
+    def wine(self, args, env=None, timeout=120):
+        """A Windows program (or wine's own: reg, wineboot...) under the session's prefix, to its end."""
+        return self.run(["wine"] + list(args), env, timeout)
 
     def session_bus(self):
         """The address of a D-Bus session bus of this session's own (started on

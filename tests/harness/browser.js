@@ -13,7 +13,9 @@ async function launch() {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic', '--mute-audio'];
   if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null });
+  // No session bus for it to reach or start (as for every program of the suite).
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null,
+                            env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' } });
 }
 
 // A page at a fixed size and device pixel ratio, with everything it logs kept:

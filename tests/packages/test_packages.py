@@ -232,7 +232,7 @@ class Prefix(harness.Session):
         return out
 
     def run_wine(self, *args):
-        r = self.run(["wine"] + list(args), timeout=120)
+        r = self.wine(args)
         self.run(["wineserver", "-w"])
         return r.returncode
 
@@ -272,7 +272,7 @@ def test_installer_under_wine(work):
         assert saver.lower() == ('"%s\\\\undarel.scr"' % windows_system).lower(), saver
 
         # The installed screen saver, as Windows starts it.
-        p = s.spawn(["wine", "C:\\windows\\%s\\undarel.scr" % system.split("/")[1], "/s"])
+        p = s.start("C:\\windows\\%s\\undarel.scr" % system.split("/")[1], ["/s"])
         img = toy_states.settle(s, lambda im: toy_states.looks_like_scheme(im, 0, True), "the flat field",
                                 timeout=30)
         img.save_png(os.path.join(shots(work), "installed-scr.png"))
