@@ -18,7 +18,9 @@ if(NOT WIN32)
   undarel_warnings(x_host)
   set_target_properties(x_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+  # The harness's own promises (leftovers, session buses, job slots) with them.
   file(GLOB linux_e2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/test_*.py)
+  list(APPEND linux_e2e_tests ${CMAKE_CURRENT_SOURCE_DIR}/harness/self_test.py)
   foreach(t ${linux_e2e_tests})
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME linux_e2e_${n} COMMAND python3 ${t} ${CMAKE_BINARY_DIR})
