@@ -64,6 +64,7 @@ started=$SECONDS
 # links sharing one pool of as many job slots as there are cores
 # (scripts/job-slot.sh), niced like the steps that only compute.
 slots=$(mktemp -d)
+trap 'rm -rf "$slots"' EXIT
 export UNDAREL_JOB_SLOTS="$slots:$jobs"
 launch=$here/scripts/job-slot.sh
 build() {
@@ -224,7 +225,6 @@ while [ ${#pending[@]} -gt 0 ]; do
   [ ${#pending[@]} -gt 0 ] && sleep 1
 done
 wait
-rm -rf "$slots"
 
 printf '\n== done in %d s:' "$((SECONDS - started))"
 for s in "${selected[@]}"; do read -r rc took <"$logs/$s.result"; printf ' %s %d s%s,' "$s" "$took" "$([ "$rc" -eq 0 ] || echo ' FAILED')"; done

@@ -67,7 +67,7 @@ def build_handle_reader(workdir):
 def handle_table(s, reader):
     if not reader:
         return None
-    out = s.wine([reader], timeout=30).stdout.decode(errors="replace")
+    out = s.run_windows([reader], timeout=30).stdout.decode(errors="replace")
     for line in out.splitlines():
         name, _, count = line.rpartition(" ")
         if name.lower() == PROGRAM:

@@ -41,7 +41,7 @@ Session(build_dir, width=1024, height=768, depth=24, wine=True)
   .spawn(argv, env=None, stderr=None, cwd=None) -> Program   any X client on the session's display;
                                               stderr: a path or an open file for its standard error
   .run(argv, env=None, timeout=60) -> CompletedProcess   a command to its end, output captured
-  .wine(args, env=None, timeout=120) -> CompletedProcess   the same under Wine (a Windows program,
+  .run_windows(args, env=None, timeout=120) -> CompletedProcess   the same under Wine (a Windows program,
                                               reg, wineboot...); .start also takes "C:\\..." paths
   .session_bus() -> address                   a D-Bus session bus of the session's own, ended with it
                                               (none is there otherwise: see below)
@@ -422,7 +422,7 @@ class Session:
         """A command on the session's display (under its prefix), run to its end."""
         return subprocess.run(argv, env=self._env(env), capture_output=True, timeout=timeout)
 
-    def wine(self, args, env=None, timeout=120):
+    def run_windows(self, args, env=None, timeout=120):
         """A Windows program (or wine's own: reg, wineboot...) under the session's prefix, to its end."""
         return self.run(["wine"] + list(args), env, timeout)
 
@@ -568,6 +568,11 @@ def main(tests, shared_session=False):
     if session:
         session.close()
     if OWNS_MARK:
+        # What a session ended may take a moment to go (Wine's processes after
+        # `wineserver -k`); what is still there then was left running.
+        deadline = time.time() + 3
+        while leftovers() and time.time() < deadline:
+            time.sleep(0.1)
         left = end_leftovers()
         if left:
             failed += 1

@@ -232,7 +232,7 @@ class Prefix(harness.Session):
         return out
 
     def run_wine(self, *args):
-        r = self.wine(args)
+        r = self.run_windows(args)
         self.run(["wineserver", "-w"])
         return r.returncode
 
