@@ -79,21 +79,32 @@ def test_a_process_left_running_is_found_by_its_mark(build):
         marked.wait(5)
 
 
+def most_at_once(slots, jobs=6, env=None):
+    """The most of `jobs` short jobs that ran at once through the job slots."""
+    log = os.path.join(slots, "log")
+    job = "echo + >>%s; sleep 0.3; echo - >>%s" % (log, log)
+    started = [subprocess.Popen([os.path.join(ROOT, "scripts", "job-slot.sh"), "sh", "-c", job],
+                                env=dict(os.environ, UNDAREL_JOB_SLOTS="%s:2" % slots, **(env or {})))
+               for _ in range(jobs)]
+    assert all(j.wait(30) == 0 for j in started)
+    running = most = 0
+    with open(log) as f:
+        for line in f:
+            running += 1 if line.strip() == "+" else -1
+            most = max(most, running)
+    os.unlink(log)
+    return most
+
+
 def test_the_job_slots_cap_the_jobs(build):
+    """Two slots: two jobs at once; a build kept out of the first slot runs
+    one at a time until the slot is opened to all."""
     work = tempfile.mkdtemp(prefix="undarel-slots-")
     try:
-        log = os.path.join(work, "log")
-        env = dict(os.environ, UNDAREL_JOB_SLOTS="%s:2" % work)
-        job = "echo + >>%s; sleep 0.3; echo - >>%s" % (log, log)
-        jobs = [subprocess.Popen([os.path.join(ROOT, "scripts", "job-slot.sh"), "sh", "-c", job], env=env)
-                for _ in range(6)]
-        assert all(j.wait(30) == 0 for j in jobs)
-        running = most = 0
-        with open(log) as f:
-            for line in f:
-                running += 1 if line.strip() == "+" else -1
-                most = max(most, running)
-        assert most == 2, "%d jobs at once in 2 slots" % most
+        assert most_at_once(work) == 2
+        assert most_at_once(work, env={"UNDAREL_JOB_SLOT_FROM": "1"}) == 1
+        open(os.path.join(work, "open"), "w").close()
+        assert most_at_once(work, env={"UNDAREL_JOB_SLOT_FROM": "1"}) == 2
     finally:
         shutil.rmtree(work)
 
