@@ -62,24 +62,25 @@ started=$SECONDS
 
 # ---- builds: each configuration once, all side by side, their compiles and
 # links sharing one pool of as many job slots as there are cores
-# (scripts/job-slot.sh), niced like the steps that only compute. The Windows
-# build, on the longest path (its end-to-end tests run in real time, one after
-# another on a small machine), has the first slot to itself while it lasts.
+# (scripts/job-slot.sh), niced like the steps that only compute. A free slot
+# goes to the build on the longest path first: the Windows build (its
+# end-to-end tests run in real time, one after another on a small machine),
+# then those of the Linux step, then the page, then the rest.
 slots=$(mktemp -d)
 trap 'rm -rf "$slots"' EXIT
 export UNDAREL_JOB_SLOTS="$slots:$jobs"
 launch=$here/scripts/job-slot.sh
+declare -A priority=([windows]=0 [native]=1 [sanitize]=1 [web]=2 [fuzz]=3 [tsan]=3)
 build() {
-  local preset=$1 from=0
-  [ "$preset" != windows ] && [[ " ${needed[*]} " == *" windows "* ]] && [ "$jobs" -gt 1 ] && from=1
+  local preset=$1
   if cmake --preset "$preset" -DCMAKE_C_COMPILER_LAUNCHER="$launch" -DCMAKE_CXX_COMPILER_LAUNCHER="$launch" \
        -DCMAKE_C_LINKER_LAUNCHER="$launch" -DCMAKE_CXX_LINKER_LAUNCHER="$launch" >"$logs/build-$preset.log" 2>&1 &&
-     UNDAREL_JOB_SLOT_FROM=$from nice -n 5 cmake --build --preset "$preset" -j"$jobs" >>"$logs/build-$preset.log" 2>&1; then
+     UNDAREL_JOB_PRIORITY=${priority[$preset]} nice -n 5 cmake --build --preset "$preset" -j"$jobs" \
+       >>"$logs/build-$preset.log" 2>&1; then
     echo ok >"$logs/build-$preset.done"
   else
     echo failed >"$logs/build-$preset.done"
   fi
-  if [ "$preset" = windows ]; then touch "$slots/open"; fi
 }
 # Waits for a configuration's build; fails when it failed.
 built() {

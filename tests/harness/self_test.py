@@ -79,32 +79,43 @@ def test_a_process_left_running_is_found_by_its_mark(build):
         marked.wait(5)
 
 
-def most_at_once(slots, jobs=6, env=None):
-    """The most of `jobs` short jobs that ran at once through the job slots."""
+def job(slots, n, line, seconds, priority=0):
+    """A job through n job slots that logs `line` as it starts."""
     log = os.path.join(slots, "log")
-    job = "echo + >>%s; sleep 0.3; echo - >>%s" % (log, log)
-    started = [subprocess.Popen([os.path.join(ROOT, "scripts", "job-slot.sh"), "sh", "-c", job],
-                                env=dict(os.environ, UNDAREL_JOB_SLOTS="%s:2" % slots, **(env or {})))
-               for _ in range(jobs)]
-    assert all(j.wait(30) == 0 for j in started)
-    running = most = 0
-    with open(log) as f:
-        for line in f:
-            running += 1 if line.strip() == "+" else -1
-            most = max(most, running)
-    os.unlink(log)
-    return most
+    return subprocess.Popen([os.path.join(ROOT, "scripts", "job-slot.sh"), "sh", "-c",
+                             "echo %s >>%s; sleep %s; echo - >>%s" % (line, log, seconds, log)],
+                            env=dict(os.environ, UNDAREL_JOB_SLOTS="%s:%d" % (slots, n),
+                                     UNDAREL_JOB_PRIORITY=str(priority)))
+
+
+def log_lines(slots):
+    with open(os.path.join(slots, "log")) as f:
+        lines = [line.strip() for line in f]
+    os.unlink(os.path.join(slots, "log"))
+    return lines
 
 
 def test_the_job_slots_cap_the_jobs(build):
-    """Two slots: two jobs at once; a build kept out of the first slot runs
-    one at a time until the slot is opened to all."""
+    """Six jobs through two slots: two at once, never more; with one slot
+    held, the waiting jobs of the more urgent build start first."""
     work = tempfile.mkdtemp(prefix="undarel-slots-")
     try:
-        assert most_at_once(work) == 2
-        assert most_at_once(work, env={"UNDAREL_JOB_SLOT_FROM": "1"}) == 1
-        open(os.path.join(work, "open"), "w").close()
-        assert most_at_once(work, env={"UNDAREL_JOB_SLOT_FROM": "1"}) == 2
+        jobs = [job(work, 2, "+", 0.3) for _ in range(6)]
+        assert all(j.wait(30) == 0 for j in jobs)
+        running = most = 0
+        for line in log_lines(work):
+            running += -1 if line == "-" else 1
+            most = max(most, running)
+        assert most == 2, "%d jobs at once in 2 slots" % most
+
+        first = job(work, 1, "first", 0.8)
+        time.sleep(0.3)
+        jobs = [first] + [job(work, 1, "later", 0.05, 2) for _ in range(3)]
+        time.sleep(0.1)
+        jobs += [job(work, 1, "urgent", 0.05, 1) for _ in range(3)]
+        assert all(j.wait(30) == 0 for j in jobs)
+        order = [line for line in log_lines(work) if line != "-"]
+        assert order == ["first"] + ["urgent"] * 3 + ["later"] * 3, order
     finally:
         shutil.rmtree(work)
 
