@@ -13,6 +13,9 @@
 #   packages  the .deb, the Windows installer and zip, the page: made by
 #             scripts/package.sh, then installed, run and removed; made
 #             once more elsewhere for the same bytes
+# The Linux and browser steps compare their pictures with the checksums the
+# tree keeps of the Windows program's frames (tests/harness/windows_frames.json,
+# checked by the windows step): `--only linux,web` needs no mingw-w64 or Wine.
 # Each configuration is a CMake preset (CMakePresets.json); the steps build
 # their configurations side by side and run as soon as what they need is
 # built, so the steps that wait on real screens overlap with those that
@@ -20,8 +23,11 @@
 # the step ends (in full when it failed).
 #   --only STEP[,STEP...]  just these steps (and the builds they need)
 #   --web-soak             the browser soak runs 10,000 frames (about six minutes) instead of 450
-# A step is a function step_NAME below, its name in STEPS, and the builds it
-# waits for (`built PRESET`) added to `needed`.
+# A step is a function step_NAME below, its name in STEPS, the builds it
+# waits for (`built PRESET`) added to `needed`, and its packages in
+# scripts/install-deps.sh. No process a step starts outlives it: X programs
+# get no session bus to autolaunch, and what a step leaves running is ended
+# and fails the step.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 STEPS=(native sanitize fuzz windows linux web packages)
@@ -45,7 +51,8 @@ if [ -n "$only" ]; then
 fi
 wants() { [[ " ${selected[*]} " == *" $1 "* ]]; }
 
-"$here/scripts/install-deps.sh"
+# Installs only what is missing (quiet when everything is there).
+"$here/scripts/install-deps.sh" --steps "$(IFS=,; echo "${selected[*]}")"
 
 cd "$here"
 jobs=$(nproc)
@@ -54,12 +61,23 @@ rm -rf "$logs"
 mkdir -p "$logs"
 started=$SECONDS
 
-# ---- builds: each configuration once, all side by side. Ninja's load limit
-# keeps the parallel builds from crowding the machine beyond its cores.
+# ---- builds: each configuration once, all side by side, their compiles and
+# links sharing one pool of as many job slots as there are cores
+# (scripts/job-slot.sh), niced like the steps that only compute. A free slot
+# goes to the build on the longest path first: the Windows build (its
+# end-to-end tests run in real time, one after another on a small machine),
+# then those of the Linux step, then the page, then the rest.
+slots=$(mktemp -d)
+trap 'rm -rf "$slots"' EXIT
+export UNDAREL_JOB_SLOTS="$slots:$jobs"
+launch=$here/scripts/job-slot.sh
+declare -A priority=([windows]=0 [native]=1 [sanitize]=1 [web]=2 [fuzz]=3 [tsan]=3)
 build() {
   local preset=$1
-  if cmake --preset "$preset" >"$logs/build-$preset.log" 2>&1 &&
-     cmake --build --preset "$preset" -j"$jobs" >>"$logs/build-$preset.log" 2>&1; then
+  if cmake --preset "$preset" -DCMAKE_C_COMPILER_LAUNCHER="$launch" -DCMAKE_CXX_COMPILER_LAUNCHER="$launch" \
+       -DCMAKE_C_LINKER_LAUNCHER="$launch" -DCMAKE_CXX_LINKER_LAUNCHER="$launch" >"$logs/build-$preset.log" 2>&1 &&
+     UNDAREL_JOB_PRIORITY=${priority[$preset]} nice -n 5 cmake --build --preset "$preset" -j"$jobs" \
+       >>"$logs/build-$preset.log" 2>&1; then
     echo ok >"$logs/build-$preset.done"
   else
     echo failed >"$logs/build-$preset.done"
@@ -79,14 +97,14 @@ needed=()
 { wants sanitize || wants linux; } && needed+=(sanitize)
 wants fuzz && needed+=(fuzz)
 wants sanitize && needed+=(tsan)
-{ wants windows || wants linux || wants web || wants packages; } && needed+=(windows)
+{ wants windows || wants packages; } && needed+=(windows)
 { wants web || wants packages; } && needed+=(web)
 export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser finds its acorn there
 for p in "${needed[@]}"; do build "$p" & done
 
 # The Wine prefix of the Windows unit tests, made once, while things build
 # (with no window manager on the test display, Wine must not wait for one).
-# The end-to-end tests make their own (tests/e2e/harness.py).
+# The end-to-end tests make their own (tests/harness).
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 if wants windows; then
   ( if [ ! -f "$here/build/win/wineprefix/system.reg" ]; then
@@ -123,7 +141,7 @@ step_windows() {
     sh -c 'ctest --preset windows -j"$0"; rc=$?; wineserver -k 2>/dev/null; exit $rc' "$jobs"
 }
 step_linux() {
-  built native && built windows && built sanitize || return 1
+  built native && built sanitize || return 1
   # They read real screens and count frames: as many at once as the Wine
   # prefixes of the end-to-end tests (a third of the cores, 1 to 4). The same
   # program built with the sanitizers goes, beside them, through bad input,
@@ -147,15 +165,45 @@ step_packages() {
   built windows && built web || return 1
   export UNDAREL_PACKAGE_WIN="$here/build/win" UNDAREL_PACKAGE_WEB="$here/build/web" UNDAREL_BUILD="$here/build"
   "$here/scripts/package.sh" "$here/build/packages/dist" &&
-    python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
+    PYTHONPATH="$here/tests" python3 "$here/tests/packages/test_packages.py" "$here/build/packages"
 }
 step_web() {
-  built web && built windows && ctest --preset web -j2
+  built web && ctest --preset web -j2
+}
+
+# No X program of the suite may autolaunch a session bus (libdbus and GDBus
+# do so only while this is unset); a test that needs one starts its own.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+# Every process a step starts carries its mark in its environment; once the
+# step has ended (and a few seconds given to what is still closing), whatever
+# still carries it is listed, ended, and fails the step.
+run_mark="$$-$(date +%s%N)"
+left_running() {
+  local f pid
+  for f in $(grep -lzxF "UNDAREL_SUITE_STEP=$run_mark-$1" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
+  done
+}
+end_left_running() {
+  local left tries=0
+  while left=$(left_running "$1") && [ -n "$left" ] && [ $tries -lt 5 ]; do
+    sleep 1
+    tries=$((tries + 1))
+  done
+  [ -z "$left" ] && return 0
+  echo "FAILED: the $1 step left these running (now ended):"
+  echo "$left"
+  echo "$left" | while read -r p _; do kill -9 "$p" 2>/dev/null; done
+  return 1
 }
 
 declare -A pid
 for s in "${selected[@]}"; do
-  ( set +e; start=$SECONDS; "step_$s" >"$logs/$s.log" 2>&1; rc=$?
+  ( set +e; start=$SECONDS
+    UNDAREL_SUITE_STEP="$run_mark-$s" "step_$s" >"$logs/$s.log" 2>&1; rc=$?
+    end_left_running "$s" >>"$logs/$s.log" 2>&1 || rc=1
     echo "$rc $((SECONDS - start))" >"$logs/$s.result" ) &
   pid[$s]=$!
 done

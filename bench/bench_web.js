@@ -7,8 +7,8 @@
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
-const { serve } = require('../tests/web/serve');
-const { launch, openPage } = require('../tests/web/browser');
+const { serve } = require('../tests/harness/serve');
+const { launch, openPage } = require('../tests/harness/browser');
 
 const [webBuild, nativeBuild, framesArg] = process.argv.slice(2);
 const frames = Number(framesArg || 300);

@@ -16,9 +16,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
-import native  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))  # the test harness (tests/harness)
 import harness  # noqa: E402
+from harness import native  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 WIN_FRAME = re.compile(rb"trace:bitblt:NtGdiStretchBlt .*dst .*rop=cc0020")

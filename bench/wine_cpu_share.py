@@ -2,7 +2,7 @@
 
     python3 bench/wine_cpu_share.py <windows build dir> [seconds]
 
-Starts undarel.exe on a private 1920 x 1080 Xvfb (tests/e2e/harness.py), waits
+Starts undarel.exe on a private 1920 x 1080 Xvfb (tests/harness), waits
 out the intro and a settling time, then reads utime + stime of the program's
 process from /proc/<pid>/stat at the start and the end of a fixed interval:
 first with nobody touching it (the field at rest), then with the left button
@@ -13,7 +13,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import harness
 from harness import Session
 

@@ -4,6 +4,7 @@
 #   install-deps.sh toy        build and run the native Linux program (run-toy.sh)
 #   install-deps.sh windows    build the Windows program and run it under Wine (run-toy.sh --windows)
 #   install-deps.sh [tests]    everything the test suite and the packages need (run-tests.sh)
+#   install-deps.sh --steps STEP[,STEP...]   what those steps of run-tests.sh need (it asks so)
 #   install-deps.sh --list SET the Debian packages of SET (and "npm:" lines), one a line, installing nothing
 set -euo pipefail
 
@@ -11,6 +12,11 @@ list=0
 if [ "${1:-}" = "--list" ]; then
   list=1
   shift
+fi
+steps=""
+if [ "${1:-}" = "--steps" ]; then
+  steps=${2:?"--steps needs a list of steps"}
+  set -- steps
 fi
 set_name=${1:-tests}
 
@@ -24,20 +30,45 @@ tests=("${toy[@]}" "${windows[@]}" python3
   googletest libbenchmark-dev libpixman-1-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick xscreensaver
-  emscripten chromium
+  emscripten chromium firefox-esr
   nsis zip dpkg-dev lintian desktop-file-utils man-db
   osslsigncode openssl appstream mate-screensaver dbus libglib2.0-bin)
 
+# What each step of run-tests.sh needs: the Linux and browser steps compare
+# with the checksums the tree keeps of the Windows program's frames, so
+# neither needs mingw-w64 or Wine.
+unit=("${toy[@]}" python3 googletest libbenchmark-dev libpixman-1-dev libcairo2-dev)
+displays=(python3 xvfb xauth xdotool x11-utils imagemagick)
+step_native=("${unit[@]}")
+step_sanitize=("${unit[@]}")
+step_fuzz=("${unit[@]}" clang libclang-rt-14-dev)
+step_windows=("${windows[@]}" googletest "${displays[@]}")
+step_linux=("${unit[@]}" "${displays[@]}" xscreensaver)
+step_web=("${build[@]}" python3 emscripten chromium firefox-esr)
+step_packages=("${tests[@]}")
+
+npm_wanted=0
 case $set_name in
   toy) packages=("${toy[@]}") ;;
   windows) packages=("${windows[@]}") ;;
-  tests) packages=("${tests[@]}") ;;
-  *) echo "usage: $0 [--list] [toy | windows | tests]" >&2; exit 2 ;;
+  tests) packages=("${tests[@]}"); npm_wanted=1 ;;
+  steps)
+    packages=()
+    IFS=, read -r -a wanted_steps <<<"$steps"
+    for step in "${wanted_steps[@]}"; do
+      case $step in
+        native|sanitize|fuzz|windows|linux|web|packages) ;;
+        *) echo "$0: no step '$step'" >&2; exit 2 ;;
+      esac
+      declare -n step_packages_ref="step_$step"
+      packages+=("${step_packages_ref[@]}")
+      unset -n step_packages_ref
+      if [ "$step" = web ] || [ "$step" = packages ]; then npm_wanted=1; fi
+    done ;;
+  *) echo "usage: $0 [--list] [toy | windows | tests] | --steps STEP[,STEP...]" >&2; exit 2 ;;
 esac
 # The browser tests drive Debian's chromium through puppeteer-core, from npm.
-web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-npm_wanted=0
-if [ "$set_name" = tests ]; then npm_wanted=1; fi
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/harness"
 
 if [ $list -eq 1 ]; then
   printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
@@ -68,8 +99,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # puppeteer-core and Lighthouse 12 (for the page's audit), pinned by the
-# lockfile into tests/web/node_modules; neither downloads a browser.
+# lockfile into tests/harness/node_modules; neither downloads a browser.
 if [ $npm_wanted -eq 1 ] && { [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ] || [ ! -f "$web_tests/node_modules/lighthouse/package.json" ]; }; then
-  echo "Installing puppeteer-core and lighthouse into tests/web/node_modules" >&2
+  echo "Installing puppeteer-core and lighthouse into tests/harness/node_modules" >&2
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

@@ -1,9 +1,8 @@
 # The Linux front end's tests (native tree only): its command line, and the
 # real program end to end on a private Xvfb beside the window host that plays
 # a window manager's and a screen saver's part. The pictures are compared with
-# the Windows program's under Wine, from the Windows build named by
-# UNDAREL_WINDOWS_BUILD (run-tests.sh builds it first; the e2e tests carry the
-# labels linux and e2e, and linux_e2e).
+# the checksums the tree keeps of the Windows program's (no Wine needed; the
+# e2e tests carry the labels linux and e2e, and linux_e2e).
 if(NOT WIN32)
   undarel_test_program(linux_options_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/linux/options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/linux/xscreensaver_list_test.cpp
@@ -28,13 +27,14 @@ if(NOT WIN32)
   undarel_warnings(x_host)
   set_target_properties(x_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-  set(UNDAREL_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/../win CACHE PATH "The Windows build the Linux pictures are compared with")
+  # The harness's own promises (leftovers, session buses, job slots) with them.
   file(GLOB linux_e2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/test_*.py)
+  list(APPEND linux_e2e_tests ${CMAKE_CURRENT_SOURCE_DIR}/harness/self_test.py)
   foreach(t ${linux_e2e_tests})
     get_filename_component(n ${t} NAME_WE)
     add_test(NAME linux_e2e_${n} COMMAND python3 ${t} ${CMAKE_BINARY_DIR})
     # Under AddressSanitizer: the leaks of SDL's libraries are theirs.
     set_tests_properties(linux_e2e_${n} PROPERTIES TIMEOUT 600 LABELS "linux_e2e;linux;e2e" ENVIRONMENT
-      "UNDAREL_WINDOWS_BUILD=${UNDAREL_WINDOWS_BUILD};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
+      "${UNDAREL_HARNESS_PATH};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/linux/lsan_suppressions.txt:print_suppressions=0")
   endforeach()
 endif()

@@ -12,14 +12,11 @@ import os
 import re
 import shutil
 import struct
-import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-from harness import Session
+from harness import Session, wait_for
 
 PROGRAM = "undarel.exe"
 TITLE = "QX : Undarel"
@@ -37,10 +34,7 @@ class Run:
     def __init__(self, s, exe, env, cwd):
         self.log = os.path.join(cwd, "stderr-%d.txt" % time.monotonic_ns())
         self.file = open(self.log, "w")
-        popen = subprocess.Popen(["wine", exe], env=s._env(env), cwd=cwd, stdout=subprocess.DEVNULL,
-                                 stderr=self.file, start_new_session=True)
-        self.program = harness.Program(popen, os.path.basename(exe))
-        s.programs.append(self.program)
+        self.program = s.start(exe, env=env, stderr=self.file, cwd=cwd)
 
     def text(self):
         self.file.flush()
@@ -56,16 +50,6 @@ class Run:
     def optional(self):
         """The allocations that only serve speed (the toy does without them)."""
         return {int(n) for n in re.findall(r"undarel: allocation (\d+) of \d+ bytes optional", self.text())}
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise harness.Timeout(what)
 
 
 def close_box_and_expect_exit(s, run, text):

@@ -21,17 +21,15 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
+from harness.soak import KEYS, WARM_UP, Sample, slope_per_1000_frames
 
 PROGRAM = "undarel.exe"
 TITLE = "QX : Undarel"
 FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 1200
-WARM_UP = 150  # frames before the baseline: the first frames allocate the drawing buffers
 FRAME = re.compile(rb"trace:bitblt:NtGdiStretchBlt .*dst .*rop=cc0020")
 CRASH = re.compile(rb"Unhandled exception|Unhandled page fault|err:seh|wine: Assertion", re.I)
-KEYS = ["Return", "apostrophe", "space", "1", "2", "3", "4", "7", "8", "9", "0", "F1"]
 
 # A helper that prints "pid handles" for every process, from the same call
 # that Task Manager's handle column uses. Built here, as the test needs it.
@@ -69,7 +67,7 @@ def build_handle_reader(workdir):
 def handle_table(s, reader):
     if not reader:
         return None
-    out = subprocess.run(["wine", reader], env=s._env(), capture_output=True, text=True, timeout=30).stdout
+    out = s.run_windows([reader], timeout=30).stdout.decode(errors="replace")
     for line in out.splitlines():
         name, _, count = line.rpartition(" ")
         if name.lower() == PROGRAM:
@@ -77,45 +75,12 @@ def handle_table(s, reader):
     return None
 
 
-class Sample:
-    def __init__(self, pid, frames, handles):
-        status = {}
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                k, _, v = line.partition(":")
-                status[k] = v.split()
-        self.frames = frames
-        self.rss = int(status["VmRSS"][0])        # KiB
-        self.private = int(status["RssAnon"][0])  # KiB
-        self.size = int(status["VmSize"][0])      # KiB
-        self.threads = int(status["Threads"][0])
-        self.files = len(os.listdir("/proc/%d/fd" % pid))
-        self.handles = handles
-
-    def __str__(self):
-        return ("frame %5d: private %6d KiB, resident %6d KiB, address space %7d KiB, %d threads, %d files%s"
-                % (self.frames, self.private, self.rss, self.size, self.threads, self.files,
-                   "" if self.handles is None else ", handle table %d" % self.handles))
-
-
-def slope_per_1000_frames(samples, field):
-    xs = [s.frames for s in samples]
-    ys = [getattr(s, field) for s in samples]
-    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
-    var = sum((x - mx) ** 2 for x in xs)
-    return 0.0 if var == 0 else 1000 * sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / var
-
-
 def test_soak(build):
     workdir = tempfile.mkdtemp(prefix="undarel-soak-")
     reader = build_handle_reader(workdir)
     log = os.path.join(workdir, "stderr.txt")
     with Session(build) as s:
-        popen = subprocess.Popen(["wine", os.path.join(build, PROGRAM)],
-                                 env=s._env({"WINEDEBUG": "err+seh,+bitblt"}), cwd=workdir,
-                                 stdout=subprocess.DEVNULL, stderr=open(log, "wb"), start_new_session=True)
-        program = harness.Program(popen, PROGRAM)
-        s.programs.append(program)
+        program = s.start(PROGRAM, env={"WINEDEBUG": "err+seh,+bitblt"}, stderr=log, cwd=workdir)
 
         def frames():
             with open(log, "rb") as f:

@@ -13,14 +13,13 @@ logs every copy of a whole frame to the window.
 import os
 import random
 import re
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
+from harness.storms import BURSTS, BURST_EVENTS, frame_rate, storm_script
 
 PROGRAM = "undarel.exe"
 TITLE = "QX : Undarel"
@@ -35,10 +34,7 @@ class Run:
     def __init__(self, s, env, workdir):
         self.log = os.path.join(workdir, "stderr-%d.txt" % time.monotonic_ns())
         self.file = open(self.log, "w")
-        popen = subprocess.Popen(["wine", os.path.join(s.build_dir, PROGRAM)], env=s._env(env), cwd=workdir,
-                                 stdout=subprocess.DEVNULL, stderr=self.file, start_new_session=True)
-        self.program = harness.Program(popen, PROGRAM)
-        s.programs.append(self.program)
+        self.program = s.start(PROGRAM, env=env, stderr=self.file, cwd=workdir)
 
     def text(self):
         self.file.flush()
@@ -111,50 +107,6 @@ def test_close_storm(build):
     print("  %d runs, none hung or crashed" % sum(len(t) for t in exits.values()))
 
 
-# Keys with no system meaning to the window: Esc ends the toy and Alt+F4
-# would close it, so neither is in the storm; everything else is.
-STORM_KEYS = (["Return", "apostrophe", "space", "F1", "F2", "F5", "F10", "F11", "F12", "Tab", "BackSpace",
-               "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Insert", "Delete",
-               "shift", "ctrl", "Caps_Lock", "Num_Lock", "KP_Add", "KP_1", "minus", "equal", "comma",
-               "period", "slash", "semicolon", "bracketleft", "grave"]
-              + [str(d) for d in range(10)] + [chr(c) for c in range(ord("a"), ord("z") + 1)])
-
-
-def storm_script(rng, events):
-    """One xdotool command line of `events` random key and mouse events."""
-    words, held, buttons = [], set(), set()
-    for _ in range(events):
-        kind = rng.random()
-        if kind < 0.40:
-            words += ["mousemove", str(rng.randrange(1024)), str(rng.randrange(768))]
-        elif kind < 0.70:
-            words += ["key", "--delay", "0", rng.choice(STORM_KEYS)]
-        elif kind < 0.80:
-            k = rng.choice(STORM_KEYS)
-            words += ["keyup" if k in held else "keydown", "--delay", "0", k]
-            held ^= {k}
-        elif kind < 0.95:
-            b = rng.choice("123")
-            words += ["mouseup" if b in buttons else "mousedown", b]
-            buttons ^= {b}
-        else:
-            words += ["click", "--delay", "0", rng.choice("45")]  # the wheel
-    for k in sorted(held):
-        words += ["keyup", "--delay", "0", k]
-    for b in sorted(buttons):
-        words += ["mouseup", b]
-    return words
-
-
-BURSTS, BURST_EVENTS = 4, 2500
-
-
-def frame_rate(run, seconds):
-    before = run.frames()
-    time.sleep(seconds)
-    return (run.frames() - before) / seconds
-
-
 def test_input_storm(build):
     rng = random.Random(1218)
     workdir = tempfile.mkdtemp(prefix="undarel-storm-")
@@ -175,8 +127,8 @@ def test_input_storm(build):
             words = storm_script(rng, BURST_EVENTS)
             frames = run.frames()
             start = time.time()
-            r = subprocess.run(["xdotool"] + words, env=s._env(), capture_output=True, text=True, timeout=60)
-            assert r.returncode == 0, "xdotool: " + r.stderr[-500:]
+            r = s.run(["xdotool"] + words)
+            assert r.returncode == 0, "xdotool: " + r.stderr.decode(errors="replace")[-500:]
             took = time.time() - start
             rates.append((run.frames() - frames) / took)
             times.append(took)

@@ -2,10 +2,8 @@
 stopped without leaving a lock held, the window goes and the program exits 0
 within two seconds, whatever the routine was doing."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 
 PROBE = "undarel_probe.exe"

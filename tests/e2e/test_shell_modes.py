@@ -1,9 +1,7 @@
 """The shell's run modes, window and endings, driven through the probe program."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 
 PROBE = "undarel_probe.exe"

@@ -1,10 +1,8 @@
 """What reaches the screen: the probe's test pattern pixel for pixel, the frame
 rate, and the repaint from the back buffer after the window was covered."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 
 PROBE = "undarel_probe.exe"

@@ -1,9 +1,6 @@
 """A screen whose width is not a multiple of 8: the window and back buffer are
 rounded up to the next multiple and centred, so the window starts at x = -1."""
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
 

@@ -1,10 +1,7 @@
 """Esc released while the intro is up ends the toy right after the intro's
 second, with exit code 0 and without a single frame of waves."""
-import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
 from test_toy_waves import TITLE, first_sight, looks_like_intro, looks_like_waves

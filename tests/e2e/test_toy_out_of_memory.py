@@ -1,11 +1,8 @@
 """The wave field's arrays refused: the shell's "Out of memory" box, then the
 program ends with 0 once the box is closed; no crash, no frame loop left running."""
 import os
-import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
 
@@ -15,19 +12,19 @@ FIELD_BYTES = 23 * 129 * 4  # rows * columns floats at 1024 x 768
 
 def counted_allocations(s, build):
     """The sizes of the allocations the toy makes, in order, from a traced run."""
-    env = s._env({"UNDAREL_TRACE_ALLOC": "1"})
-    p = subprocess.Popen(["wine", os.path.join(build, "undarel.exe")], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, start_new_session=True)
+    log = harness.temp_path(".txt")
+    p = s.start("undarel.exe", env={"UNDAREL_TRACE_ALLOC": "1"}, stderr=log)
     try:
         wid = s.wait_window(TITLE)
         time.sleep(2.0)
         s.focus(wid)
         s.key("Escape")
-        err = p.communicate(timeout=15)[1].decode(errors="replace")
+        p.wait(15)
+        with open(log, errors="replace") as f:
+            err = f.read()
     finally:
-        if p.poll() is None:
-            p.kill()
-            p.wait(5)
+        p.kill()
+        os.unlink(log)
     sizes = []
     for line in err.splitlines():
         if line.startswith("undarel: allocation "):

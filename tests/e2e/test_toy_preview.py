@@ -9,11 +9,9 @@ real preview box, a window of another process, is checked for the size of the
 preview window and for the end of the screen saver when the box is destroyed.
 """
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-import toy_reference
+from harness import toy_reference
 from harness import Session
 
 SHOW_MS = 1000

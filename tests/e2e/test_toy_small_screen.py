@@ -1,9 +1,6 @@
 """A screen under 64 pixels high has no strings: the toy still runs, showing
 only its top band, and Esc still ends it with 0."""
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
 from harness import Session
 from test_toy_waves import TITLE, poll

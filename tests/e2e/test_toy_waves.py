@@ -2,12 +2,10 @@
 pixel as the rules give it, the colour schemes, the dots, the help panel, the
 brush and Esc. Screenshots go to <build>/screenshots/."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-import toy_reference as ref
+from harness import toy_reference as ref
 from harness import Session
 
 TITLE = "QX : Undarel"

@@ -5,12 +5,10 @@ the window and SIGTERM each end the program with 0 within a second, run
 after run."""
 import os
 import signal
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
+from harness import native
+from harness import toy_states
 
 W, H = 1024, 768
 

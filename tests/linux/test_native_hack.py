@@ -3,18 +3,13 @@ a window another program made (at its size, following its resizes, ending
 when it goes), under the real XScreenSaver daemon, and a one-line message
 with exit code 2 (1 without a display) for whatever it cannot use."""
 import os
-import pwd
-import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import harness  # noqa: E402
-import toy_states  # noqa: E402
+from harness import native
+from harness import toy_states
+from harness.nobody import Nobody
 
 
 def top_band(height):
@@ -60,23 +55,6 @@ def test_window_id_follows_the_window(build):
             host.close()
 
 
-def _as_nobody(cmd, env, **kw):
-    return subprocess.Popen(["runuser", "-u", "nobody", "--", "env"] + ["%s=%s" % kv for kv in env.items()] + cmd,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
-
-
-def _pids_running(path):
-    found = []
-    for pid in os.listdir("/proc"):
-        if pid.isdigit():
-            try:
-                if os.readlink("/proc/%s/exe" % pid) == path:
-                    found.append(int(pid))
-            except OSError:
-                pass
-    return found
-
-
 def test_a_window_wider_than_the_largest_canvas(build):
     """A foreign window's size is capped as --window's is: the toy draws the
     first 16384 columns of a window 16896 wide and leaves the rest as it was.
@@ -111,70 +89,24 @@ def test_under_the_xscreensaver_daemon(build):
     """Debian's daemon refuses to run hacks as root, so it runs as nobody,
     with a HOME of its own holding a settings file that lists this hack alone,
     on an X server of its own."""
-    work = tempfile.mkdtemp(prefix="undarel-xss-")
-    os.chmod(work, 0o755)
-    hack = os.path.join(work, "undarel")
-    shutil.copy(native.program(build), hack)
-    os.chmod(hack, 0o755)
-    home = os.path.join(work, "home")
-    os.mkdir(home)
-    with open(os.path.join(home, ".xscreensaver"), "w") as f:
-        f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
-                "dpmsEnabled: False\nmode: one\nselected: 0\n"
-                "programs: \"Undarel\" %s --root --seed 3 \\n\n" % hack)
-    nobody = pwd.getpwnam("nobody")
-    for d in (work, home):
-        os.chown(d, nobody.pw_uid, nobody.pw_gid)
-    os.chown(os.path.join(home, ".xscreensaver"), nobody.pw_uid, nobody.pw_gid)
-    display = None
-    xvfb = daemon = None
-    try:
-        for n in range(120, 160):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-                display = ":%d" % n
-                break
-        xvfb = _as_nobody(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"], {},
-                          start_new_session=True)
-        native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "the X server")
-        env = {"HOME": home, "DISPLAY": display}
-        daemon = _as_nobody(["xscreensaver", "-no-splash"], env, start_new_session=True)
-        command = lambda arg: subprocess.run(["runuser", "-u", "nobody", "--", "env", "HOME=" + home,
-                                              "DISPLAY=" + display, "xscreensaver-command", arg],
-                                             capture_output=True, timeout=20)
-        native.wait_for(lambda: command("-version").returncode == 0, 15, "the daemon")
-
-        shot = lambda: harness._parse_ppm(subprocess.run(
-            ["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-            capture_output=True, timeout=30).stdout)
-        assert command("-activate").returncode == 0
+    with Nobody(width=800, height=600) as x:
+        hack = x.install(native.program(build))
+        with open(os.path.join(x.home, ".xscreensaver"), "w") as f:
+            f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+                    "dpmsEnabled: False\nmode: one\nselected: 0\n"
+                    "programs: \"Undarel\" %s --root --seed 3 \\n\n" % hack)
+        x.start_daemon()
+        assert x.command("-activate").returncode == 0
         top = top_band(600)
         first = native.wait_for(lambda: (lambda im: im if im.pixel(5, 5) == top and im.pixel(795, 5) == top
-                                         else None)(shot()), 15, "the toy under the daemon")
+                                         else None)(x.screenshot()), 15, "the toy under the daemon")
         first.save_png(os.path.join(native.shots_dir(build), "linux-xscreensaver.png"))
         time.sleep(0.5)
-        second = shot()
+        second = x.screenshot()
         assert second.rgb != first.rgb, "the autopilot moved nothing"
-        assert _pids_running(hack), "no hack process"
-        assert command("-deactivate").returncode == 0
-        native.wait_for(lambda: not _pids_running(hack), 5, "the hack's end")
-    finally:
-        if daemon:
-            try:
-                command("-exit")
-            except Exception:
-                pass
-            try:
-                daemon.wait(5)
-            except subprocess.TimeoutExpired:
-                os.killpg(daemon.pid, signal.SIGKILL)
-                daemon.wait(5)
-        for pid in _pids_running(hack):
-            os.kill(pid, signal.SIGKILL)
-        if xvfb:
-            os.killpg(xvfb.pid, signal.SIGTERM)
-            xvfb.wait(10)
-        shutil.rmtree(work, ignore_errors=True)
-    assert not _pids_running(hack), "a hack was left running"
+        assert x.running(hack), "no hack process"
+        assert x.command("-deactivate").returncode == 0
+        native.wait_for(lambda: not x.running(hack), 5, "the hack's end")
 
 
 # (arguments, environment, exit code, words the message holds)

@@ -4,13 +4,10 @@ window shows it reduced, the whole logo inside; the play begins at the
 window's own scale. A window the picture fits shows it as it is (the pixel
 tests)."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
-from test_native_scale import BlockError, shrink  # noqa: E402
+from harness import native, toy_states
+from test_native_scale import BlockError, shrink
 
 LOGO_HEIGHT = 214
 LOGO_LIT_WIDTH = 643  # the columns of the logo that are not black, of its 655

@@ -8,13 +8,11 @@ import pwd
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import harness  # noqa: E402
+import harness
+from harness import native
 
 # The box of the frame rate: 4 toy pixels from the corner, the font's height
 # and 2 pixels of padding above and below it.

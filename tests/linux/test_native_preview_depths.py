@@ -7,15 +7,13 @@ the value 4v + 3, 0 for 0), directly and under the real XScreenSaver daemon."""
 import os
 import re
 import struct
-import sys
 import tempfile
 import types
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import harness  # noqa: E402
-import test_native_hack as hack  # noqa: E402
-import toy_states  # noqa: E402
+from harness import native, toy_states
+import harness
+import test_native_hack as hack
+from harness.nobody import Nobody
 
 W, H = 320, 240
 
@@ -270,73 +268,36 @@ def test_a_30_bit_screen_window_is_opaque(build):
     assert alpha == {255}, "alpha bytes %r" % sorted(alpha)[:4]
 
 
-class Daemon:
+
+def daemon(build, depth, args):
     """Debian's XScreenSaver daemon as nobody (it refuses to run hacks as
     root) on an X server of its own at the given depth, with a HOME whose
-    settings list this hack alone."""
-
-    def __init__(self, build, depth, args):
-        import pwd
-        import shutil
-        self.work = tempfile.mkdtemp(prefix="undarel-xss-")
-        os.chmod(self.work, 0o755)
-        self.hack = os.path.join(self.work, "undarel")
-        shutil.copy(native.program(build), self.hack)
-        os.chmod(self.hack, 0o755)
-        self.home = os.path.join(self.work, "home")
-        os.mkdir(self.home)
-        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
+    settings list this hack alone; -> (Nobody, the hack's path)."""
+    x = Nobody(width=W, height=H, depth=depth)
+    try:
+        path = x.install(native.program(build))
+        with open(os.path.join(x.home, ".xscreensaver"), "w") as f:
             f.write("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
                     "dpmsEnabled: False\nmode: one\nselected: 0\n"
-                    "programs: \"Undarel\" %s %s \\n\n" % (self.hack, " ".join(args)))
-        nobody = pwd.getpwnam("nobody")
-        for path in (self.work, self.home, os.path.join(self.home, ".xscreensaver")):
-            os.chown(path, nobody.pw_uid, nobody.pw_gid)
-        self.xvfb = self.daemon = None
-        self.display = next(":%d" % n for n in range(160, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
-                            and not os.path.exists("/tmp/.X%d-lock" % n))
-        self.xvfb = hack._as_nobody(["Xvfb", self.display, "-screen", "0", "%dx%dx%d" % (W, H, depth),
-                                     "-nolisten", "tcp"], {}, start_new_session=True)
-        native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + self.display[1:]), 10, "the X server")
-        self.daemon = hack._as_nobody(["xscreensaver", "-no-splash"], {"HOME": self.home, "DISPLAY": self.display},
-                                      start_new_session=True)
-        native.wait_for(lambda: self.command("-version").returncode == 0, 15, "the daemon")
-
-    def command(self, arg):
-        import subprocess
-        return subprocess.run(["runuser", "-u", "nobody", "--", "env", "HOME=" + self.home,
-                               "DISPLAY=" + self.display, "xscreensaver-command", arg],
-                              capture_output=True, timeout=20)
-
-    def close(self):
-        import shutil
-        import signal
-        if self.daemon:
-            self.command("-exit")
-            try:
-                self.daemon.wait(5)
-            except Exception:
-                os.killpg(self.daemon.pid, signal.SIGKILL)
-                self.daemon.wait(5)
-        for pid in hack._pids_running(self.hack):
-            os.kill(pid, signal.SIGKILL)
-        if self.xvfb:
-            os.killpg(self.xvfb.pid, signal.SIGTERM)
-            self.xvfb.wait(10)
-        shutil.rmtree(self.work, ignore_errors=True)
+                    "programs: \"Undarel\" %s %s \\n\n" % (path, " ".join(args)))
+        x.start_daemon()
+    except BaseException:
+        x.close()
+        raise
+    return x, path
 
 
 def test_other_depths_under_the_daemon(build):
     reference = reference_frame(build)
     failures = []
     for depth in (16, 15):
-        d = Daemon(build, depth, ["--root", "--no-auto"])
+        d, path = daemon(build, depth, ["--root", "--no-auto"])
         try:
             host = native.Host(types.SimpleNamespace(display=d.display), build)
             try:
                 assert d.command("-activate").returncode == 0
                 got = settled(host, W, H, "the hack under the daemon at depth %d" % depth, timeout=20)
-                assert hack._pids_running(d.hack), "no hack process"
+                assert d.running(path), "no hack process"
                 wrong = first_difference(got, converted(reference, depth), W)
                 if wrong:
                     failures.append("depth %d under the daemon: %s" % (depth, wrong))

@@ -6,14 +6,11 @@ Frames are counted from the program's UNDAREL_TRACE_FRAMES lines on stderr."""
 import os
 import random
 import re
-import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import test_reliability_storms as storms  # noqa: E402
+from harness import native
+from harness import storms
 
 FRAME = re.compile(r"^undarel: frame \d+$", re.M)
 ALLOCATION = re.compile(r"^undarel: allocation (\d+) of \d+ bytes", re.M)
@@ -55,8 +52,8 @@ def test_input_storm(s, build):
     for _ in range(storms.BURSTS):
         words = storms.storm_script(rng, storms.BURST_EVENTS)
         frames, start = run.frames(), time.time()
-        r = subprocess.run(["xdotool"] + words, env=s._env(), capture_output=True, text=True, timeout=60)
-        assert r.returncode == 0, "xdotool: " + r.stderr[-500:]
+        r = s.run(["xdotool"] + words)
+        assert r.returncode == 0, "xdotool: " + r.stderr.decode(errors="replace")[-500:]
         rates.append((run.frames() - frames) / (time.time() - start))
         assert run.program.running(), "the program ended during the storm: " + run.text()[-1000:]
     after = storms.frame_rate(run, 1.0)

@@ -3,13 +3,11 @@ starts again at the new size at once, without the logo, with the scheme,
 the dots, the help, the brush size and the brush force it had; a drag, many
 resizes in a row, shows no logo either."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
-from test_native_controls import red_rise  # noqa: E402
+from harness import native
+from harness import toy_states
+from test_native_controls import red_rise
 
 W, H = 1024, 768
 

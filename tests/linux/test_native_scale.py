@@ -7,13 +7,11 @@ set, else the screen's size (Xvfb's 100 DPI: no scale). The pointer is
 divided likewise; the window of another program (the hack's) shows the
 blocks too."""
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import toy_states  # noqa: E402
-from harness import Image, Session, Timeout  # noqa: E402
+from harness import native
+from harness import reference, toy_states
+from harness import Image, Timeout
 
 
 class BlockError(AssertionError):
@@ -83,11 +81,6 @@ def first_intro(view, timeout=5):
 
 def test_scale_2_shows_the_windows_frames_at_half_the_size(build):
     shots = native.shots_dir(build)
-    with Session(native.windows_build(), width=1920, height=1080) as s:
-        p = s.start("undarel.exe")
-        reference = toy_states.walk(s, s.wait_window(native.TITLE))
-        s.key("Escape")
-        assert p.wait(10) == 0
     with native.session(build, 3840, 2160) as s:
         p = native.start(s, build, ["--scale", "2"])
         wid = s.wait_window(native.TITLE)
@@ -97,13 +90,7 @@ def test_scale_2_shows_the_windows_frames_at_half_the_size(build):
         s.screenshot(os.path.join(shots, "linux-3840x2160-scale2-help.png"))
         s.key("Escape")
         assert p.wait(10) == 0
-    failures = []
-    for name, ref_img in reference.items():
-        count, first = toy_states.differences(got[name], ref_img)
-        if count:
-            got[name].save_png(os.path.join(shots, "linux-scale2-%s.png" % name))
-            ref_img.save_png(os.path.join(shots, "windows-1920x1080-%s.png" % name))
-            failures.append("%s: %d pixels differ, first (x, y, native, windows) %r" % (name, count, first))
+    failures = reference.mismatches(got, reference.walk(1920, 1080), "scale2", shots, prefix="linux")
     assert not failures, "\n".join(failures)
 
 

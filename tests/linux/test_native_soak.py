@@ -6,14 +6,12 @@ files. (Not under AddressSanitizer, whose quarantine holds freed memory.)
     python3 test_native_soak.py BUILD_DIR [FRAMES]    default 600 frames (20 s);
                                                       10000 is the long run"""
 import math
-import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
-import test_reliability_soak as soak  # noqa: E402
-from test_native_reliability import Run, SANITIZER  # noqa: E402
+from harness import native
+from harness import soak
+from test_native_reliability import Run, SANITIZER
 
 SOAK_FRAMES = int(sys.argv[2]) if len(sys.argv) > 2 else 600
 

@@ -5,10 +5,8 @@ the file's blue, green, red, alpha as one ARGB value, rows top-down."""
 import os
 import struct
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import native  # noqa: E402
+from harness import native
 
 ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "icon_main.ico")
 

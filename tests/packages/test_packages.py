@@ -23,19 +23,17 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-sys.path.insert(0, os.path.join(HERE, "..", "linux"))
-import harness  # noqa: E402
-from harness import wait_for  # noqa: E402
-import toy_reference as ref  # noqa: E402
-import toy_states  # noqa: E402
+import harness
+from harness import wait_for
+from harness import toy_reference as ref
+from harness import toy_states
+from harness.nobody import Nobody
 
 
 def project_version():
@@ -396,67 +394,6 @@ class Root:
             self.layers = None
 
 
-class Nobody:
-    """An X server, the screen-saver daemons and whatever else as nobody (the
-    daemons refuse to run hacks as root), with a HOME of its own, in the
-    root the package is installed in."""
-
-    def __init__(self, root, settings=None):
-        import pwd
-        self.root = root
-        self.work = tempfile.mkdtemp(prefix="undarel-nobody-")
-        os.chmod(self.work, 0o755)
-        self.home = os.path.join(self.work, "home")
-        os.mkdir(self.home)
-        pw = pwd.getpwnam("nobody")
-        os.chown(self.work, pw.pw_uid, pw.pw_gid)
-        os.chown(self.home, pw.pw_uid, pw.pw_gid)
-        if settings is not None:
-            with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
-                f.write(settings)
-            os.chown(os.path.join(self.home, ".xscreensaver"), pw.pw_uid, pw.pw_gid)
-        self.extra = []
-        self.procs = []
-        self.display = next(":%d" % n for n in range(200, 240) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
-                            and not os.path.exists("/tmp/.X%d-lock" % n))
-        self.spawn(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
-        wait_for(lambda: os.path.exists("/tmp/.X11-unix/X" + self.display[1:]), 10, "the X server")
-
-    def env(self):
-        # No accessibility bus: it would outlive the session's own.
-        return ["HOME=" + self.home, "DISPLAY=" + self.display, "NO_AT_BRIDGE=1", "GTK_A11Y=none"] + self.extra
-
-    def command(self, cmd):
-        return self.root.prefix() + ["runuser", "-u", "nobody", "--", "env"] + self.env() + cmd
-
-    def spawn(self, cmd, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL):
-        p = subprocess.Popen(self.command(cmd), stdout=stdout, stderr=stderr, start_new_session=True)
-        self.procs.append(p)
-        return p
-
-    def run(self, cmd):
-        return subprocess.run(self.command(cmd), capture_output=True, text=True, timeout=30)
-
-    def screenshot(self):
-        r = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
-                           capture_output=True, timeout=30)
-        return harness._parse_ppm(r.stdout)
-
-    def close(self):
-        import signal
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                try:
-                    os.killpg(p.pid, signal.SIGTERM)
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(p.pid, signal.SIGKILL)
-                    p.wait(5)
-                except ProcessLookupError:
-                    pass
-        shutil.rmtree(self.work, ignore_errors=True)
-
-
 SETTINGS = ("timeout: 0:30:00\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
             "dpmsEnabled: False\nmode: one\nselected: 0\n"
             "programs:                                                   \\\n"
@@ -476,7 +413,7 @@ def xscreensaver_runs_it(root, work):
     """The hack as the daemon runs it, from a ~/.xscreensaver that lists it by
     name; the settings program lists it, shows its description and runs it
     (--root beside -window-id) in its preview."""
-    x = Nobody(root, SETTINGS)
+    x = Nobody(SETTINGS, prefix=root.prefix())
     try:
         x.spawn(["xscreensaver", "-no-splash"])
         wait_for(lambda: x.run(["xscreensaver-command", "-version"]).returncode == 0, 15, "the daemon")
@@ -515,7 +452,7 @@ def mate_screensaver_runs_it(root, work):
     activation it runs the hack from the desktop entry in a window of its
     own, the toy moves there, and it ends on deactivation. The session bus is
     the test's own (dbus-run-session), ended with everything else."""
-    x = Nobody(root)
+    x = Nobody(prefix=root.prefix())
     try:
         address = os.path.join(x.work, "bus")
         x.spawn(["dbus-run-session", "--", "sh", "-c", 'echo "$DBUS_SESSION_BUS_ADDRESS" > %s; exec sleep 600'
@@ -602,7 +539,7 @@ class Prefix(harness.Session):
     """A Wine session whose prefix lives in the work directory."""
 
     def registry(self):
-        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=60)
+        self.run(["wineserver", "-w"])
         keys = {}
         for name in ("system.reg", "user.reg"):
             key = None
@@ -627,8 +564,8 @@ class Prefix(harness.Session):
         return out
 
     def run_wine(self, *args):
-        r = subprocess.run(["wine"] + list(args), env=self._env(), capture_output=True, timeout=120)
-        subprocess.run(["wineserver", "-w"], env=self._env(), timeout=60)
+        r = self.run_windows(args)
+        self.run(["wineserver", "-w"])
         return r.returncode
 
 
@@ -696,7 +633,7 @@ def test_installer_under_wine(work):
         assert saver.lower() == ('"%s\\\\undarel.scr"' % windows_system).lower(), saver
 
         # The installed screen saver, as Windows starts it.
-        p = s.spawn(["wine", "C:\\windows\\%s\\undarel.scr" % system.split("/")[1], "/s"])
+        p = s.start("C:\\windows\\%s\\undarel.scr" % system.split("/")[1], ["/s"])
         img = toy_states.settle(s, lambda im: toy_states.looks_like_scheme(im, 0, True), "the flat field",
                                 timeout=30)
         img.save_png(os.path.join(shots(work), "installed-scr.png"))

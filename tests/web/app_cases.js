@@ -13,9 +13,9 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { test } = require('node:test');
-const { serve } = require('./serve');
-const { openPage, canvasPicture } = require('./browser');
-const { audit } = require('./lighthouse');
+const { serve } = require('../harness/serve');
+const { openPage, canvasPicture } = require('../harness/browser');
+const { audit } = require('../harness/lighthouse');
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 

@@ -1,6 +1,6 @@
 // The page in Debian's chromium, headless, served from the loopback address:
-// its canvas, read back, equals the Windows program's frames under Wine at the
-// same size (tests/e2e/windows_frames.py takes them), pixel for pixel; the
+// its canvas, read back, equals the Windows program's frames at the same size
+// byte for byte (their checksums, tests/harness/windows_frames.json); the
 // keys, the mouse, a finger and the buttons act as they should; an input storm
 // leaves nothing on the console; a soak keeps the memory and the rate. The
 // phone's controls, hint and help sheet (touch_cases.js), the page as a web app
@@ -8,32 +8,32 @@
 // firefox the pixel, key and error tests run in Firefox ESR instead (the
 // rest needs Chromium's touch emulation, DevTools or Lighthouse).
 //
-//   node browser_test.js <page dir> <Windows frames dir> [--soak FRAMES] [--shots DIR] [--browser firefox]
+//   node browser_test.js <page dir> <Windows frames' checksums> [--soak FRAMES] [--shots DIR] [--browser firefox]
 'use strict';
 const assert = require('node:assert');
-const fs = require('fs');
 const path = require('path');
 const { test } = require('node:test');
-const { servedPage, openPage, canvasPicture, differences, waitForPicture, redRise } = require('./browser');
-const { readPng, writePng } = require('./png');
+const { servedPage, openPage, canvasPicture, checksum, differences, waitForPicture, redRise } = require('../harness/browser');
+const { writePng } = require('../harness/png');
+const { windowsFrames } = require('../harness/reference');
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 ? args[i + 1] : fallback;
 };
-const pageDir = args[0], framesDir = args[1];
+const pageDir = args[0], frames = windowsFrames(args[1]);
 const soakFrames = Number(option('--soak', 450));
 const shots = option('--shots', null);
 const engine = option('--browser', 'chromium');
 
 const env = servedPage(pageDir, shots, { engine });  // what the tests of the other files share too
-env.framesDir = framesDir;
+env.frames = frames;
 // Tests of both engines, and those of Chromium alone.
 env.test = test;
 env.chromiumTest = engine === 'chromium' ? test : () => {};
 const chromiumTest = env.chromiumTest;
-const reference = (size, name) => readPng(path.join(framesDir, size, name + '.png'));
+const reference = frames.frame;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const save = (picture, name) => { if (shots) writePng(path.join(shots, name + '.png'), picture); };
 const [TOP_AZURE, TOP_ORANGE, TOP_LIME] = [[0, 155, 255], [255, 155, 0], [180, 200, 0]];  // the schemes' top bands
@@ -45,7 +45,6 @@ function assertQuiet(page) {
 
 // The Windows frames in the order taken, each after the release of its key.
 const XDOTOOL_KEYS = { Return: 'Enter', space: ' ', apostrophe: "'", F1: 'F1' };
-const sequence = size => JSON.parse(fs.readFileSync(path.join(framesDir, size, 'sequence.json')));
 
 // The page's help panel names what Esc does in the page (it ends no page):
 // its picture is the Windows program's but for that one line, the 16th of the
@@ -61,22 +60,27 @@ function withoutEscLine(p) {
 async function replay(size, press) {
   const [width, height] = size.split('x').map(Number);
   const page = await openPage(env.browser, env.url, { width, height });
-  for (const { key, frame } of sequence(size)) {
+  for (const { key, frame } of frames.sequence(size)) {
     if (key) await press(page, XDOTOOL_KEYS[key]);
     // The intro shows for a second only: read it at once.
     const timeout = frame.endsWith('intro') ? 2500 : 5000, want = reference(size, frame);
     let got;
-    if (!frame.includes('help')) {
-      got = await waitForPicture(page, want, `${size} ${frame}`, timeout);
-    } else {
-      const masked = withoutEscLine(want);
-      for (const end = Date.now() + timeout; ; await sleep(40)) {
-        got = await canvasPicture(page);
-        const d = differences(withoutEscLine(got), masked);
-        if (d.count === 0) break;
-        if (Date.now() > end) throw new Error(`${size} ${frame} beside the Esc line: ${d.count} pixels differ, first ${d.first.join('; ')}`);
+    try {
+      if (!frame.includes('help')) {
+        got = await waitForPicture(page, want, `${size} ${frame}`, timeout);
+      } else {
+        for (const end = Date.now() + timeout; ; await sleep(40)) {
+          got = await canvasPicture(page);
+          if (got.width === want.width && got.height === want.height &&
+              checksum(withoutEscLine(got)) === want.besideEscLine) break;
+          if (Date.now() > end) throw Object.assign(new Error(`${size} ${frame} beside the Esc line: not the Windows program's`),
+                                                    { picture: got });
+        }
+        assert.notStrictEqual(checksum(got), want.sha256, `${size} ${frame}: the page's help says "Esc - Exit"`);
       }
-      assert.ok(differences(got, want).count > 0, `${size} ${frame}: the page's help says "Esc - Exit"`);
+    } catch (e) {
+      if (e.picture) save(e.picture, `${size}-${frame}-wrong`);
+      throw e;
     }
     save(got, `${size}-${frame}`);
   }
@@ -229,7 +233,7 @@ test('under the strict Content-Security-Policy the page runs with no violation r
   assert.deepStrictEqual(await page.evaluate(() => window.violations), []);
   assertQuiet(page);
   await page.close();
-  const { serve } = require('./serve');
+  const { serve } = require('../harness/serve');
   const loose = await serve(pageDir, 0, { 'Content-Security-Policy': env.policy.replace(/ 'sha256-[^']+'/g, '') });
   const blocked = await watched(loose.url + 'index.html');
   const seen = await blocked.evaluate(() => window.violations);
@@ -296,8 +300,7 @@ test('?seed= past 32 bits is refused on the console, not wrapped', async () => {
 
 test('keys act on release', async () => {
   const page = await openPage(env.browser, env.url);
-  const flat = reference('1024x768', '01-flat-0-dots');
-  await waitForPicture(page, flat, 'flat field');
+  const flat = await waitForPicture(page, reference('1024x768', '01-flat-0-dots'), 'flat field');
   await page.keyboard.down('Enter');
   await sleep(400);
   assert.strictEqual(differences(await canvasPicture(page), flat).count, 0, 'Enter acted while down');

@@ -7,8 +7,8 @@
 //   node cpu_share.js <page dir> [SECONDS] [ROUNDS]
 'use strict';
 const fs = require('fs');
-const { serve } = require('./serve');
-const { launch, openPage } = require('./browser');
+const { serve } = require('../harness/serve');
+const { launch, openPage } = require('../harness/browser');
 
 const TARGETS = [
   ['phone 390 x 844 at 3x', { width: 390, height: 844, ratio: 3, touch: true }],

@@ -7,8 +7,8 @@
 const assert = require('node:assert');
 const path = require('path');
 const { test } = require('node:test');
-const { servedPage, openPage, canvasPicture, differences, redRise } = require('./browser');
-const { writePng } = require('./png');
+const { servedPage, openPage, canvasPicture, differences, redRise } = require('../harness/browser');
+const { writePng } = require('../harness/png');
 
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--shots');

@@ -7,8 +7,7 @@
 const assert = require('node:assert');
 const path = require('path');
 const { test } = require('node:test');
-const { openPage, canvasPicture, differences, waitForPicture } = require('./browser');
-const { readPng } = require('./png');
+const { openPage, canvasPicture, differences, waitForPicture } = require('../harness/browser');
 
 const PHONE = { width: 390, height: 844, ratio: 3, touch: true, window: true };
 const sleep = ms => new Promise(r => setTimeout(r, ms));
@@ -38,7 +37,14 @@ function sameBlock(p, a, q, b) {
 module.exports = env => {
   const quiet = page => assert.deepStrictEqual(page.logs, [], 'the page logged: ' + page.logs.join(' | '));
   const shot = (page, name) => env.shots && page.screenshot({ path: path.join(env.shots, name + '.png') });
-  const reference = (size, name) => readPng(path.join(env.framesDir, size, name + '.png'));
+  // The Windows program's intro as the page draws it at its size: the picture
+  // read once its checksum is the Windows program's.
+  async function windowsIntro() {
+    const page = await openPage(env.browser, env.url, { width: 1024, height: 768 });
+    const intro = await waitForPicture(page, env.frames.frame('1024x768', '00-intro'), 'the intro at 1024 x 768', 2500);
+    await page.close();
+    return intro;
+  }
 
   // Taps a control of the panel, opening the panel first when it is closed.
   async function tapControl(page, selector) {
@@ -227,7 +233,7 @@ module.exports = env => {
       // The logo: the non-black pixels of the middle band, all inside the picture with a margin.
       const logo = litBox(intro, intro.height / 2 - 107, intro.height / 2 + 107);
       assert.ok(logo && logo[0] >= 4 && logo[2] <= intro.width - 5, `the logo spans columns ${logo} of ${intro.width}`);
-      const want = reference('1024x768', '00-intro'), wanted = litBox(want, 384 - 107, 384 + 107);
+      const want = await windowsIntro(), wanted = litBox(want, 384 - 107, 384 + 107);
       assert.deepStrictEqual([logo[2] - logo[0], logo[3] - logo[1]], [wanted[2] - wanted[0], wanted[3] - wanted[1]]);
       assert.ok(sameBlock(intro, logo, want, wanted), 'the logo is not the one the core draws');
       await page.waitForFunction(w => document.getElementById('undarel').width === w, { timeout: 3000 }, width);

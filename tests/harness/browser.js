@@ -3,6 +3,7 @@
 // under a strict Content-Security-Policy when asked; the canvas read back as RGB.
 'use strict';
 const { execFileSync } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { before, after } = require('node:test');
@@ -13,15 +14,18 @@ const CHROMIUM = '/usr/bin/chromium';
 const FIREFOX = '/usr/bin/firefox-esr';
 
 // engine: 'chromium' or 'firefox'; the browser returned says which (browser.engine).
+// Neither gets a session bus to reach or start (as for every program of the suite).
 async function launch({ engine = 'chromium' } = {}) {
+  const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: 'disabled:' };
   let browser;
   if (engine === 'firefox') {
-    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true, defaultViewport: null });
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true, defaultViewport: null,
+                                       env });
   } else {
     const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                   '--no-first-run', '--disable-quic', '--mute-audio'];
     if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null });
+    browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, defaultViewport: null, env });
   }
   browser.engine = engine;
   return browser;
@@ -97,15 +101,30 @@ function differences(got, want, limit = 5) {
   return { count, first };
 }
 
-// Reads the canvas until it equals the picture; throws with the last difference.
+// The checksum of a picture's RGB bytes, as harness/reference.py takes it.
+function checksum(picture) {
+  return crypto.createHash('sha256').update(picture.rgb).digest('hex');
+}
+
+// Reads the canvas until it equals the picture (or, for { width, height,
+// sha256 }, a kept checksum); returns it; throws with the last difference,
+// the last reading in error.picture.
 async function waitForPicture(page, want, what, timeoutMs = 5000) {
   const deadline = Date.now() + timeoutMs;
-  let d;
   for (;;) {
     const got = await canvasPicture(page);
-    d = differences(got, want);
-    if (d.count === 0) return got;
-    if (Date.now() > deadline) throw new Error(`${what}: ${d.count} pixels differ, first ${d.first.join('; ')}`);
+    let wrong;
+    if (want.sha256) {
+      const sum = got.width === want.width && got.height === want.height ? checksum(got) : null;
+      if (sum === want.sha256) return got;
+      wrong = sum ? `checksum ${sum.slice(0, 16)}, the Windows program's ${want.sha256.slice(0, 16)}`
+                  : `size ${got.width}x${got.height}, want ${want.width}x${want.height}`;
+    } else {
+      const d = differences(got, want);
+      if (d.count === 0) return got;
+      wrong = `${d.count} pixels differ, first ${d.first.join('; ')}`;
+    }
+    if (Date.now() > deadline) throw Object.assign(new Error(`${what}: ${wrong}`), { picture: got });
     await new Promise(r => setTimeout(r, 40));
   }
 }
@@ -147,4 +166,5 @@ function servedPage(pageDir, shots, { engine = 'chromium' } = {}) {
   return env;
 }
 
-module.exports = { launch, strictPolicy, openPage, canvasPicture, differences, waitForPicture, redRise, servedPage };
+module.exports = { launch, strictPolicy, openPage, canvasPicture, checksum, differences, waitForPicture, redRise,
+                   servedPage };

@@ -1,24 +1,18 @@
-"""The Windows program's frames under Wine, the reference of the browser tests.
+"""The Windows program's frames under Wine that the browser tests replay
+(their checksums are kept by harness.reference).
 
-    python3 windows_frames.py <windows build dir> <output dir>
-
-Writes <output dir>/<width>x<height>/ for each screen size: the intro, then the
-flat field in every scheme with the dots on and off (reached by the keys and
-held until the frame equals the flat field of the rules, so the state is the
-same whatever the timing) and the help panel, as NN-<state>.png in the order
-taken, and sequence.json listing them with the key released before each. The
-browser tests replay the sequence and compare pixel for pixel. The order
+For each screen size: the intro, then the flat field in every scheme with
+the dots on and off (reached by the keys and held until the frame equals the
+flat field of the rules, so the state is the same whatever the timing) and
+the help panel, named NN-<state> in the order taken, each with the key
+released before it. The browser tests replay the sequence. The order
 matters: the canvas's column 0 keeps a trace of the frames before (see
 toy_reference.py), so a state reached twice need not look the same twice.
 """
-import json
-import os
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness
-import toy_reference as ref
+from harness import toy_reference as ref
 from harness import Session
 
 TITLE = "QX : Undarel"
@@ -59,8 +53,8 @@ def steady(s, timeout, what):
         last = img
 
 
-def take(build, width, height, states, out):
-    os.makedirs(out, exist_ok=True)
+def take(build, width, height, states):
+    """[(key, frame, Image)] in the order taken."""
     pic, logo, info, url = ref.intro_picture(width, height)
     probes = [(x, y) for (x, y) in list(pic)[::97] if 0 <= x < width and 0 <= y < height]
 
@@ -70,8 +64,7 @@ def take(build, width, height, states, out):
     with Session(build, width, height) as s:
         p = s.start("undarel.exe")
         wid = s.wait_window(TITLE)
-        poll(s, is_intro, 5, "intro").save_png(os.path.join(out, "00-intro.png"))
-        sequence = [{"key": None, "frame": "00-intro"}]
+        sequence = [(None, "00-intro", poll(s, is_intro, 5, "intro"))]
         top = ref.row_colors(0, max(height // 32 - 1, 0))[0]
         poll(s, lambda img: img.pixel(5, 5) == top, 10, "waves")
         s.focus(wid)
@@ -89,19 +82,8 @@ def take(build, width, height, states, out):
                 time.sleep(0.5)
                 img = steady(s, 5, name)
             frame = "%02d-%s" % (n, name)
-            img.save_png(os.path.join(out, frame + ".png"))
-            sequence.append({"key": key, "frame": frame})
-        with open(os.path.join(out, "sequence.json"), "w") as f:
-            json.dump(sequence, f, indent=1)
+            sequence.append((key, frame, img))
         s.key("Escape")
         p.wait(10)
+    return sequence
 
-
-def main():
-    build, out = sys.argv[1], sys.argv[2]
-    for (width, height), states in SIZES:
-        take(build, width, height, states, os.path.join(out, "%dx%d" % (width, height)))
-
-
-if __name__ == "__main__":
-    main()

@@ -11,7 +11,7 @@ band, see toy_reference) change every frame until they reach their fixed point.
 import time
 
 import harness
-import toy_reference as ref
+from harness import toy_reference as ref
 
 # The walk: (name, keys pressed before it, scheme, dots, help shown).
 WALK = [

@@ -1,6 +1,12 @@
-"""End-to-end harness: the real program under Wine on a private X server.
-
-Python 3 standard library only, plus Xvfb, xdotool and ImageMagick's import.
+"""End-to-end harness: the real programs (under Wine, native) on private X
+servers, and what every end-to-end test shares. Python 3 standard library
+only, plus Xvfb, xdotool and ImageMagick's import. The scripts find it with
+tests/ on PYTHONPATH (ctest sets it; by hand: PYTHONPATH=tests python3 ...).
+Beside this module: native (the Linux program, its window host), nobody (an
+X server and the XScreenSaver daemon as nobody), toy_reference and
+toy_states (the toy's pictures by its rules, the walk through them),
+reference (the Windows program's frames as checksums), storms and soak; the
+browser's side is browser.js, serve.js and png.js.
 
     import harness
     from harness import Session
@@ -30,9 +36,15 @@ Session(build_dir, width=1024, height=768, depth=24, wine=True)
     at a time per test process: a second one would wait for the first's lock.
     With wine=False it is the display alone, for native programs: no prefix,
     no lock, no wineserver.
-  .start(exe, args=(), env=None) -> Program   exe relative to the build directory or absolute
-  .spawn(argv, env=None, stderr=None) -> Program   any X client on the session's display;
-                                              stderr: a path that receives its standard error
+  .start(exe, args=(), env=None, stderr=None, cwd=None) -> Program   under Wine; exe relative
+                                              to the build directory or absolute
+  .spawn(argv, env=None, stderr=None, cwd=None) -> Program   any X client on the session's display;
+                                              stderr: a path or an open file for its standard error
+  .run(argv, env=None, timeout=60) -> CompletedProcess   a command to its end, output captured
+  .run_windows(args, env=None, timeout=120) -> CompletedProcess   the same under Wine (a Windows program,
+                                              reg, wineboot...); .start also takes "C:\\..." paths
+  .session_bus() -> address                   a D-Bus session bus of the session's own, ended with it
+                                              (none is there otherwise: see below)
   .windows(title) -> [wid]                    visible windows with exactly this title
   .wait_window(title, timeout=20) -> wid      raises Timeout
   .wait_no_window(title, timeout=5)           raises Timeout
@@ -47,6 +59,14 @@ Program
   .wait(timeout) -> exit code (raises Timeout), .running() -> bool, .kill(), .pid
 Image
   .width, .height, .rgb (bytes, row after row), .pixel(x, y) -> (r, g, b), .save_png(path)
+
+Every process a test starts ends with the test: the harness disables the
+D-Bus session bus (DBUS_SESSION_BUS_ADDRESS=disabled:, so that no X program
+autolaunches a dbus-daemon of its own), marks its process tree with an
+environment variable, and main() ends, and fails on, any process so marked
+that is still running after the tests (leftovers() lists them).
+
+wait_for(predicate, timeout, what) -> the first true value of predicate()
 
 main(tests) runs the test functions (each gets the build directory), prints
 one line per test and a closing "N passed, N failed", and exits 0 only if all passed.
@@ -86,6 +106,52 @@ def wait_for(predicate, timeout, what, step=0.05):
 
 
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+# No X program the tests start may autolaunch a session bus (libdbus and
+# GDBus autolaunch one only while the variable is unset); a test that needs a
+# bus asks Session.session_bus() for one that ends with the session.
+NO_SESSION_BUS = "disabled:"
+os.environ["DBUS_SESSION_BUS_ADDRESS"] = NO_SESSION_BUS
+
+# Every process this test process starts, and all they start, inherit the
+# mark; the first harness process of a tree owns it and checks it at the end.
+MARK = "UNDAREL_HARNESS_RUN"
+OWNS_MARK = MARK not in os.environ
+if OWNS_MARK:
+    os.environ[MARK] = "%d-%d" % (os.getpid(), time.time_ns())
+
+
+def leftovers(name=MARK, value=None):
+    """[(pid, command line)] of the running processes whose environment holds
+    name=value (by default this test process's mark), this process aside."""
+    want = ("%s=%s" % (name, os.environ.get(name) if value is None else value)).encode()
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as f:
+                if f.read().rpartition(b")")[2].split()[0] == b"Z":
+                    continue  # ended, not yet waited for
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if want not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                found.append((int(pid), f.read().replace(b"\0", b" ").decode(errors="replace").strip()))
+        except (OSError, IndexError):
+            pass
+    return found
+
+
+def end_leftovers(name=MARK, value=None):
+    """Kills what leftovers() lists; returns that list."""
+    left = leftovers(name, value)
+    for pid, _ in left:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return left
 
 
 class Program:
@@ -155,6 +221,56 @@ def _parse_ppm(data):
     return Image(w, h, data[pos + 1:pos + 1 + w * h * 3])
 
 
+def start_xvfb(width, height, depth, wrap=()):
+    """Xvfb on a display it picks itself (-displayfd: no race for a number
+    with other tests), its command after wrap (e.g. runuser ...); -> (Popen, ":N")."""
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(
+        list(wrap) + ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+                      "-nolisten", "tcp", "-noreset"],
+        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(w)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip():
+        stop(xvfb)
+        raise RuntimeError("Xvfb did not report a display")
+    return xvfb, ":" + number.decode().strip()
+
+
+def stop(popen, timeout=5):
+    """Ends a process group started with start_new_session: SIGTERM, then SIGKILL."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        if popen.poll() is not None:
+            return
+        try:
+            os.killpg(popen.pid, sig)
+        except (ProcessLookupError, PermissionError):
+            pass
+        try:
+            popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            pass
+
+
+def screenshot(display, png_path=None):
+    """The whole screen of an X display as an Image (also saved as PNG if a path is given)."""
+    r = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+                       capture_output=True, timeout=30)
+    if r.returncode != 0:
+        raise RuntimeError("import failed: %s" % r.stderr.decode(errors="replace"))
+    img = _parse_ppm(r.stdout)
+    if png_path:
+        img.save_png(png_path)
+    return img
+
+
 READY = ".undarel-ready-2"
 
 
@@ -191,6 +307,7 @@ class Session:
         self.xvfb = None
         self.lock = None
         self.display = None
+        self.bus = self.bus_dir = None
         try:
             if wine:
                 self._lock_prefix()
@@ -221,24 +338,7 @@ class Session:
             time.sleep(0.2)
 
     def _start_xvfb(self, width, height, depth):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        os.close(w)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(r)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not report a display")
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(width, height, depth)
 
     def _env(self, extra=None):
         env = dict(os.environ)
@@ -280,15 +380,13 @@ class Session:
                 subprocess.run(["wineserver", "-w"], env=self._env(), timeout=10)
             except subprocess.TimeoutExpired:
                 pass
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(5)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait(5)
+        if self.xvfb:
+            stop(self.xvfb)
         self.xvfb = None
         self.display = None
+        if self.bus_dir:
+            shutil.rmtree(self.bus_dir, ignore_errors=True)
+            self.bus = self.bus_dir = None
         if self.lock:
             self.lock.close()
             self.lock = None
@@ -301,21 +399,43 @@ class Session:
 
     # --- programs ------------------------------------------------------------
 
-    def spawn(self, argv, env=None, stderr=None):
-        err = open(stderr, "wb") if stderr else subprocess.DEVNULL
+    def spawn(self, argv, env=None, stderr=None, cwd=None):
+        err = open(stderr, "wb") if isinstance(stderr, str) else stderr or subprocess.DEVNULL
         try:
             popen = subprocess.Popen(argv, env=self._env(env), stdout=subprocess.DEVNULL,
-                                     stderr=err, start_new_session=True)
+                                     stderr=err, cwd=cwd, start_new_session=True)
         finally:
-            if stderr:
+            if isinstance(stderr, str):
                 err.close()
         p = Program(popen, os.path.basename(argv[0]))
         self.programs.append(p)
         return p
 
-    def start(self, exe, args=(), env=None):
-        path = exe if os.path.isabs(exe) else os.path.join(self.build_dir, exe)
-        return self.spawn(["wine", path] + list(args), env)
+    def start(self, exe, args=(), env=None, stderr=None, cwd=None):
+        windows_path = re.match(r"[A-Za-z]:\\", exe)
+        path = exe if os.path.isabs(exe) or windows_path else os.path.join(self.build_dir, exe)
+        p = self.spawn(["wine", path] + list(args), env, stderr, cwd)
+        p.name = os.path.basename(path)
+        return p
+
+    def run(self, argv, env=None, timeout=60):
+        """A command on the session's display (under its prefix), run to its end."""
+        return subprocess.run(argv, env=self._env(env), capture_output=True, timeout=timeout)
+
+    def run_windows(self, args, env=None, timeout=120):
+        """A Windows program (or wine's own: reg, wineboot...) under the session's prefix, to its end."""
+        return self.run(["wine"] + list(args), env, timeout)
+
+    def session_bus(self):
+        """The address of a D-Bus session bus of this session's own (started on
+        the first call), for programs that cannot run without one."""
+        if not self.bus:
+            self.bus_dir = tempfile.mkdtemp(prefix="undarel-bus-")
+            path = os.path.join(self.bus_dir, "bus")
+            self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + path])
+            wait_for(lambda: os.path.exists(path), 10, "the session bus")
+            self.bus = "unix:path=" + path
+        return self.bus
 
     def wine_path(self, path):
         return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -362,14 +482,7 @@ class Session:
     # --- screen --------------------------------------------------------------
 
     def screenshot(self, png_path=None):
-        r = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self._env(),
-                           capture_output=True, timeout=30)
-        if r.returncode != 0:
-            raise RuntimeError("import failed: %s" % r.stderr.decode(errors="replace"))
-        img = _parse_ppm(r.stdout)
-        if png_path:
-            img.save_png(png_path)
-        return img
+        return screenshot(self.display, png_path)
 
     # --- keyboard and mouse --------------------------------------------------
 
@@ -454,5 +567,17 @@ def main(tests, shared_session=False):
         sys.stdout.flush()
     if session:
         session.close()
+    if OWNS_MARK:
+        # What a session ended may take a moment to go (Wine's processes after
+        # `wineserver -k`); what is still there then was left running.
+        deadline = time.time() + 3
+        while leftovers() and time.time() < deadline:
+            time.sleep(0.1)
+        left = end_leftovers()
+        if left:
+            failed += 1
+            print("FAIL processes the tests left running (now ended):")
+            for pid, command in left:
+                print("  %d %s" % (pid, command))
     print("%d passed, %d failed" % (passed, failed))
     sys.exit(0 if failed == 0 and passed > 0 else 1)

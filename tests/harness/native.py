@@ -1,19 +1,16 @@
 """Helpers of the Linux program's end-to-end tests: the program on a private
-Xvfb (a harness Session without Wine), the window host, and the Windows
-program's build for the pictures to compare with.
+Xvfb (a harness Session without Wine) and the window host. They need no
+Windows build: the Windows program's pictures are checksums in the tree
+(harness.reference).
 
-    python3 test_native_X.py NATIVE_BUILD_DIR     (UNDAREL_WINDOWS_BUILD names
-                                                  the Windows build, where needed)
+    PYTHONPATH=tests python3 tests/linux/test_native_X.py NATIVE_BUILD_DIR
 """
 import os
 import subprocess
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import harness  # noqa: E402
-from harness import wait_for  # noqa: E402,F401  (the tests call it as native.wait_for)
+import harness
+from harness import wait_for  # noqa: F401  (the tests call it as native.wait_for)
 
 TITLE = "QX : Undarel"
 
@@ -28,13 +25,6 @@ def program(build):
 
 def start(s, build, args=(), env=None, stderr=None):
     return s.spawn([program(build)] + list(args), env, stderr)
-
-
-def windows_build():
-    path = os.environ.get("UNDAREL_WINDOWS_BUILD", "")
-    if not os.path.exists(os.path.join(path, "undarel.exe")):
-        raise RuntimeError("UNDAREL_WINDOWS_BUILD does not name a Windows build with undarel.exe: %r" % path)
-    return path
 
 
 def shots_dir(build):
