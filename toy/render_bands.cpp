@@ -184,23 +184,42 @@ static void TraceBand(BandPass& pass, PathFiller& path, int r, int cutting, int 
     levels->left = level;
 }
 
-struct BandFill {
-    BandPass* pass;
+// A fill that a stripe's filler could not hold, filled again by the drawing
+// thread's filler over the stripe's rows (see FillBand).
+struct Refill {
     PolygonRasterizer* rows;  // the rows the stripe's filler fills
-    int r, cutting, sides;
-    BandLevels* levels;
+    void (*fill)(void* what);
+    void* what;
 };
 
-static void FillWithDrawingFiller(void* context) {
-    BandFill& b = *(BandFill*)context;
+static void RefillOnDrawingFiller(void* context) {
+    Refill& b = *(Refill*)context;
     PolygonRasterizer& raster = *pathFiller.raster;
     const int32_t first = raster.firstRow, last = raster.lastRow;
     raster.firstRow = b.rows->firstRow;
     raster.lastRow = b.rows->lastRow;
-    TraceBand(*b.pass, pathFiller, b.r, b.cutting, b.sides, b.levels);
-    PathFill(pathFiller, waveField.rowColors[b.r + 1], BLEND_COPY);
+    b.fill(b.what);
     raster.firstRow = first;
     raster.lastRow = last;
+}
+
+static void RefillAlone(PolygonRasterizer* rows, void (*fill)(void* what), void* what) {
+    Refill refill = {rows, fill, what};
+    allocationsOptional = 0;
+    RunAlone(RefillOnDrawingFiller, &refill);
+    allocationsOptional = 1;
+}
+
+struct BandFill {
+    BandPass* pass;
+    int r, cutting, sides;
+    BandLevels* levels;
+};
+
+static void TraceAndFill(void* what) {
+    BandFill& b = *(BandFill*)what;
+    TraceBand(*b.pass, pathFiller, b.r, b.cutting, b.sides, b.levels);
+    PathFill(pathFiller, waveField.rowColors[b.r + 1], BLEND_COPY);
 }
 
 // One fill of band r. A stripe's own filler only serves speed: where its
@@ -223,10 +242,8 @@ static void FillBand(BandPass& pass, int r, int cutting, int sides, BandLevels* 
     if (optionalRefusals != refused && path.pending) path.raster->outOfMemory = 1;
     PathFill(path, waveField.rowColors[r + 1], BLEND_COPY);
     if (optionalRefusals == refused) return;
-    BandFill fill = {&pass, path.raster, r, cutting, sides, levels};
-    allocationsOptional = 0;
-    RunAlone(FillWithDrawingFiller, &fill);
-    allocationsOptional = 1;
+    BandFill fill = {&pass, r, cutting, sides, levels};
+    RefillAlone(path.raster, TraceAndFill, &fill);
 }
 
 // With `cutting`, each span of band r stops at its cut; its two side columns
@@ -260,19 +277,12 @@ static void DrawString(BandPass& pass, int r, int cutting) {
 
 struct RecordedBandFill {
     const PathRecord* record;
-    PolygonRasterizer* rows;  // the rows the stripe's filler fills
     int32_t fill;
 };
 
-static void FillRecordedWithDrawingFiller(void* context) {
-    RecordedBandFill& b = *(RecordedBandFill*)context;
-    PolygonRasterizer& raster = *pathFiller.raster;
-    const int32_t first = raster.firstRow, last = raster.lastRow;
-    raster.firstRow = b.rows->firstRow;
-    raster.lastRow = b.rows->lastRow;
+static void FillRecorded(void* what) {
+    RecordedBandFill& b = *(RecordedBandFill*)what;
     FillRecordedFill(pathFiller, *b.record, b.fill);
-    raster.firstRow = first;
-    raster.lastRow = last;
 }
 
 // A string from its shared record: the band's fills, then the dots of the
@@ -285,10 +295,8 @@ static void DrawSharedString(BandPass& pass, const SharedString& s) {
         const unsigned refused = optionalRefusals;
         FillRecordedFill(path, s.band, i);
         if (optionalRefusals == refused) continue;
-        RecordedBandFill fill = {&s.band, path.raster, i};
-        allocationsOptional = 0;
-        RunAlone(FillRecordedWithDrawingFiller, &fill);
-        allocationsOptional = 1;
+        RecordedBandFill fill = {&s.band, i};
+        RefillAlone(path.raster, FillRecorded, &fill);
     }
     for (int32_t k = 0; k < s.dotCount; k += DOT_RUN) {
         const int32_t* rows = s.dotRunRows + 2 * (k / DOT_RUN);
