@@ -366,8 +366,14 @@ chromiumTest('an input storm leaves nothing on the console and the toy running',
   if (pressed) await page.mouse.up({ button: pressed });
   for (const k of keys) await page.keyboard.up(k);
   // Still running: the brush moves the field, and each frame is presented.
+  // The storm's resizes may have kept the intro up (a resize while it shows
+  // shows it again, at the new size, for its whole second), and a press that
+  // comes before the play is no brush: the drag waits for the play at the
+  // page's own scale (the intro at 640 x 480 is drawn at 672 x 504).
+  assert.strictEqual(await page.evaluate(() => visualViewport.scale), 1, 'the storm zoomed the page');
   await page.setViewport({ width: 640, height: 480, deviceScaleFactor: 1 });
-  await sleep(1500);
+  await page.waitForFunction(() => { const c = document.getElementById('undarel'); return c.width === 640 && c.height === 480; },
+                             { timeout: 5000 }).catch(() => assert.fail('no play at 640 x 480 within 5 s of the last resize'));
   await page.mouse.move(320, 240);
   await page.mouse.down();
   const before = await page.frames();

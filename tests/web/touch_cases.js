@@ -304,6 +304,39 @@ module.exports = env => {
     await page.close();
   });
 
+  // A pinch zooms nothing, wherever its first finger lands (the panel's
+  // labels, the sheet's text, the strings): a page zoomed in would leave only
+  // the strings under the fingers, which take every touch, and no place to
+  // pinch it back. The sheet still scrolls under a finger.
+  test('phone: a pinch begun on the panel, the sheet or the strings leaves the page unzoomed; the sheet scrolls', async () => {
+    const page = await openPage(env.browser, env.url, { ...PHONE, width: 360, height: 480 });
+    await sleep(1500);
+    const cdp = await page.createCDPSession();
+    const centre = selector => page.$eval(selector, e => { const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    const pinch = async ([x, y]) => {
+      await touch('touchStart', [[x, y], [x + 20, y + 10]]);
+      for (let i = 1; i <= 12; i++) { await touch('touchMove', [[x - 4 * i, y - 2 * i], [x + 20 + 4 * i, y + 10 + 2 * i]]); await sleep(16); }
+      await touch('touchEnd', []);
+      await sleep(300);
+      return page.evaluate(() => visualViewport.scale);
+    };
+    await (await page.$('#menu')).tap();
+    assert.ok(await page.$eval('#panel .row span', e => e.getBoundingClientRect().width) > 0, 'no label on the panel');
+    assert.strictEqual(await pinch(await centre('#panel .row span')), 1, 'a pinch on the panel zoomed the page');
+    assert.strictEqual(await pinch([100, 200]), 1, 'a pinch on the strings zoomed the page');
+    await (await page.$('#help')).tap();
+    assert.strictEqual(await pinch(await centre('#sheet dl')), 1, 'a pinch on the sheet zoomed the page');
+    const [x, y] = await centre('#sheet dl');
+    await touch('touchStart', [[x, y]]);
+    for (let i = 1; i <= 10; i++) { await touch('touchMove', [[x, y - 15 * i]]); await sleep(16); }
+    await touch('touchEnd', []);
+    await sleep(300);
+    assert.ok(await page.$eval('#sheet', s => s.scrollTop) > 0, 'the sheet did not scroll');
+    quiet(page);
+    await page.close();
+  });
+
   // A tablet with a keyboard: the sheet keeps Tab inside; Esc closes it and
   // the toy's keys act at once (Space switches the dots); Esc closes the
   // panel before it leaves full screen.
