@@ -4,15 +4,11 @@ the lower left corner of the window (SDL's and a foreign X window alike), and
 the daemon runs it and xscreensaver-settings lists it, and
 --remove-from-xscreensaver takes it out to the byte."""
 import os
-import pwd
-import shutil
 import signal
-import subprocess
-import tempfile
 import time
 
-import harness
 from harness import native
+from harness.nobody import Nobody
 
 # The box of the frame rate: 4 toy pixels from the corner, the font's height
 # and 2 pixels of padding above and below it.
@@ -68,23 +64,6 @@ def test_fps_shows_the_frame_rate_in_the_corner(build):
             host.close()
 
 
-def _as_nobody(cmd, env, **kw):
-    return subprocess.Popen(["runuser", "-u", "nobody", "--", "env"] + ["%s=%s" % kv for kv in env.items()] + cmd,
-                            **kw)
-
-
-def _pids_running(path):
-    found = []
-    for pid in os.listdir("/proc"):
-        if pid.isdigit():
-            try:
-                if os.readlink("/proc/%s/exe" % pid) == path:
-                    found.append(int(pid))
-            except OSError:
-                pass
-    return found
-
-
 def _read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -107,29 +86,14 @@ def test_add_to_a_fresh_users_xscreensaver(build):
     first, a second changes nothing, the daemon runs hack number 1 and it is
     this one, xscreensaver-settings lists it (screenshot), and the removal
     takes the line out, leaving a file as it was before an addition."""
-    work = tempfile.mkdtemp(prefix="undarel-add-")
-    os.chmod(work, 0o755)
-    bin_dir = os.path.join(work, "bin")
-    os.mkdir(bin_dir)
-    hack = os.path.join(bin_dir, "undarel")
-    shutil.copy(native.program(build), hack)
-    os.chmod(hack, 0o755)
-    home = os.path.join(work, "home")
-    os.mkdir(home)
-    nobody = pwd.getpwnam("nobody")
-    for d in (work, bin_dir, home):
-        os.chown(d, nobody.pw_uid, nobody.pw_gid)
-    settings_file = os.path.join(home, ".xscreensaver")
-    path = bin_dir + ":/usr/bin:/bin"
+    with Nobody() as x:
+        hack = x.install(native.program(build))  # the undarel on nobody's PATH
+        x.extra = ["PATH=" + x.work + ":/usr/bin:/bin"]
+        settings_file = os.path.join(x.home, ".xscreensaver")
 
-    def run(*args):
-        r = subprocess.run(["runuser", "-u", "nobody", "--", "env", "HOME=" + home, "PATH=" + path] + list(args),
-                           capture_output=True, text=True, timeout=20)
-        return r
+        def run(*args):
+            return x.run(list(args), timeout=20)
 
-    xvfb = daemon = settings = None
-    display = None
-    try:
         r = run("undarel", "--add-to-xscreensaver")
         assert r.returncode == 0 and "made" in r.stdout, (r.returncode, r.stdout, r.stderr)
         made = _read(settings_file)
@@ -146,41 +110,18 @@ def test_add_to_a_fresh_users_xscreensaver(build):
         assert _read(settings_file) == made
         assert os.stat(settings_file).st_ino == stat.st_ino, "written anew although nothing changed"
 
-        # A free display; another test may take the same number at the same
-        # moment, and then this server ends at once: the next number.
-        for n in range(160, 200):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            xvfb = _as_nobody(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"], {},
-                              start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            native.wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n) or xvfb.poll() is not None, 10,
-                            "the X server")
-            time.sleep(0.3)
-            if xvfb.poll() is None:
-                display = ":%d" % n
-                break
-            xvfb = None
-        assert display, "no free display"
-        env = {"HOME": home, "DISPLAY": display, "PATH": path}
-        daemon = _as_nobody(["xscreensaver", "-no-splash"], env, start_new_session=True,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        command = lambda arg: run("DISPLAY=" + display, "xscreensaver-command", arg)
-        native.wait_for(lambda: command("-version").returncode == 0, 15, "the daemon")
+        x.start_daemon()
         # The first of the list is this hack.
-        assert run("DISPLAY=" + display, "xscreensaver-command", "-select", "1").returncode == 0
-        native.wait_for(lambda: _pids_running(hack), 15, "the hack run as the list's first")
-        assert command("-deactivate").returncode == 0
-        native.wait_for(lambda: not _pids_running(hack), 10, "the hack's end")
+        assert run("xscreensaver-command", "-select", "1").returncode == 0
+        native.wait_for(lambda: x.running(hack), 15, "the hack run as the list's first")
+        assert x.command("-deactivate").returncode == 0
+        native.wait_for(lambda: not x.running(hack), 10, "the hack's end")
 
-        shot = lambda: harness._parse_ppm(subprocess.run(
-            ["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-            capture_output=True, timeout=30).stdout)
-        blank = shot()
-        settings = _as_nobody(["xscreensaver-settings"], env, start_new_session=True,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        native.wait_for(lambda: shot().rgb != blank.rgb, 20, "the settings window")
+        blank = x.screenshot()
+        x.spawn(["xscreensaver-settings"])
+        native.wait_for(lambda: x.screenshot().rgb != blank.rgb, 20, "the settings window")
         time.sleep(3)  # its list and preview filled in
-        shot().save_png(os.path.join(native.shots_dir(build), "linux-xscreensaver-settings.png"))
+        x.screenshot(os.path.join(native.shots_dir(build), "linux-xscreensaver-settings.png"))
 
         r = run("undarel", "--remove-from-xscreensaver")
         assert r.returncode == 0 and "removed" in r.stdout, (r.returncode, r.stdout, r.stderr)
@@ -193,22 +134,7 @@ def test_add_to_a_fresh_users_xscreensaver(build):
         assert _read(settings_file) == made
         assert run("undarel", "--remove-from-xscreensaver").returncode == 0
         assert _read(settings_file) == removed
-    finally:
-        for p in (settings, daemon):
-            if p:
-                try:
-                    os.killpg(p.pid, signal.SIGTERM)
-                    p.wait(5)
-                except (ProcessLookupError, subprocess.TimeoutExpired):
-                    os.killpg(p.pid, signal.SIGKILL)
-                    p.wait(5)
-        for pid in _pids_running(hack):
-            os.kill(pid, signal.SIGKILL)
-        if xvfb:
-            os.killpg(xvfb.pid, signal.SIGTERM)
-            xvfb.wait(10)
-        shutil.rmtree(work, ignore_errors=True)
-    assert not _pids_running(hack), "a hack was left running"
+    assert not x.running(hack), "a hack was left running"
 
 
 if __name__ == "__main__":
