@@ -37,9 +37,13 @@ void __real__Z10SweepCellsR17PolygonRasterizerjRK15CoverageWriters(PolygonRaster
                                                                    const CoverageWriters& writers);
 
 // The rasterizer closes a subpath itself (at the next subpath or the sweep):
-// the closing edges are noted here the same way.
+// the closing edges are noted here the same way, the pen then at the start,
+// so that the closing AddEdgeTo (a call between the rasterizer's files, so
+// wrapped too) is not noted again.
 static void CloseCapturedSubpath() {
     if (subpathOpen && (penX != startX || penY != startY)) capturedEdges.push_back({penX, penY, startX, startY});
+    penX = startX;
+    penY = startY;
     subpathOpen = false;
 }
 
@@ -79,7 +83,7 @@ struct CountCells {
     uint64_t cells = 0;
     void Store(int32_t, int32_t, int32_t cover, int32_t area) { cells += (cover | area) != 0; }
     struct RowRun {};
-    bool StartRowRun(RowRun&, int32_t, int32_t, int32_t) { return true; }
+    bool StartRowRun(RowRun&, int32_t, int32_t, int32_t, int32_t) { return true; }
     void AddToRowRun(RowRun&, int32_t, int32_t delta) { cells += delta != 0; }
     void EndRowRun(RowRun&) {}
     struct ColumnRun {};

@@ -52,18 +52,19 @@ struct StoreCells {
         Cell* start;
         Cell* out;
         int32_t row;
-        int32_t rowKey;  // the key of the row's column 0
+        int32_t key;  // the next pixel's
+        int32_t step;
     };
-    bool StartRowRun(RowRun& run, int32_t, int32_t row, int32_t n) {
+    bool StartRowRun(RowRun& run, int32_t column, int32_t row, int32_t step, int32_t n) {
         if (r.blockEnd - r.nextCell < n) return false;
-        run = {r.nextCell, r.nextCell, row, CellKey(0, row)};
+        run = {r.nextCell, r.nextCell, row, CellKey(column, row), step};
         return true;
     }
     // An empty piece's cell is written and then overwritten by the next.
     void AddToRowRun(RowRun& run, int32_t column, int32_t delta) {
-        *run.out = {(int16_t)column, (int16_t)run.row, (int32_t)((uint32_t)run.rowKey + (uint32_t)column), delta,
-                    256 * delta};
+        *run.out = {(int16_t)column, (int16_t)run.row, run.key, delta, 256 * delta};
         run.out += delta != 0;
+        run.key += run.step;
     }
     void EndRowRun(RowRun& run) {
         r.nextCell = run.out;

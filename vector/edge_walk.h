@@ -9,8 +9,9 @@
 //
 // A sink offers:
 //   Store(column, row, cover, area)  a cell the walk has left; an empty one adds nothing
-//   StartRowRun(run, column, row, n) room for the n inner pixels of a row segment, from
-//                                    column on (false: each goes to Store instead)
+//   StartRowRun(run, column, row, step, n)  room for the n inner pixels of a row
+//                                    segment, from column on in steps of step (false:
+//                                    each goes to Store instead)
 //   AddToRowRun(run, column, delta)  one of them, crossed by a piece of height delta
 //   EndRowRun(run)
 //   StartColumnRun(run, firstRow, lastRow, n), AddToColumnRun(run, column, row, cover, area),
@@ -74,7 +75,7 @@ static WALK_INLINE int32_t WalkInnerColumns(EdgeWalk& w, Sink& sink, int32_t row
                                             int32_t step, int32_t y1, int32_t mod, int32_t lift, int32_t rem,
                                             int32_t dx) {
     typename Sink::RowRun run;
-    if (sink.StartRowRun(run, c1, row, (c2 - c1) * step)) {
+    if (sink.StartRowRun(run, c1, row, step, (c2 - c1) * step)) {
         // Nearly always: no check per pixel, and without branches: which
         // steps carry, and which pieces are empty, follows the slope, no
         // pattern a predictor learns.

@@ -1,8 +1,9 @@
 // The polygon rasterizer's record and its steps, for the path builder and the
 // shapes built on it. The record ties the rasterizer's three rooms together:
 // the edge walk (vector/edge_walk.h), the cell storage (vector/cell_store.h
-// and .cpp) and the sweep (vector/cell_sweep.cpp). Coordinates here are 24.8 fixed point, viewport-relative,
-// with pixel (i, j) spanning [i * 256, (i + 1) * 256) in X and likewise in Y.
+// and .cpp) and the sweep (vector/cell_sweep.cpp). Coordinates here are 24.8
+// fixed point, viewport-relative, with pixel (i, j) spanning
+// [i * 256, (i + 1) * 256) in X and likewise in Y.
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
