@@ -4,8 +4,9 @@
 // cell the walk is in (EdgeWalk::current), and the walk hands a cell to its
 // sink when it leaves it. The rasterizer's sink stores the cells in its blocks
 // (vector/cell_store.h); bench_floor's only counts them, so that the measured
-// floor is this very walk. Everything here is inline: with the store sink the
-// walk compiles into AddEdgeTo as one piece of straight code.
+// floor is this very walk. All but the rare walk of an edge that leaves the
+// walk's rows is forced inline: with the store sink the walk compiles into
+// AddEdgeTo as one piece of code, as if written for it.
 //
 // A sink offers:
 //   Store(column, row, cover, area)  a cell the walk has left; an empty one adds nothing
