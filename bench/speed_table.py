@@ -1,6 +1,6 @@
 """The speed table of the README, every figure from one run.
 
-    python3 bench/speed_table.py <native build dir> [windows build dir] [--core N] [--runs N]
+    python3 bench/speed_table.py <native build dir> [windows build dir] [--core N] [--runs N] [--anchors DIR]
 
 Runs bench_frame, bench_band and bench_floor pinned to one core, each whole
 binary five times unless told (three short repetitions of each benchmark a
@@ -8,8 +8,11 @@ time), keeping each benchmark's fastest repetition; bench/bench_skia.js on the
 same core; bench_frame's frame at four sizes on 1, 2 and 4 threads, pinned to
 that core and the three after it; then, given a Windows build,
 bench/wine_cpu_share.py's two measurements of the real program under Wine.
-Prints the tables as the README has them, with the ratios worked out from the
-same run.
+With the anchors' folder (../shared/anchors beside the checkout, or --anchors)
+it also builds Blend2D there into build/anchors/ (once) and bench_blend2d
+into the native build, and times the still scene by Undarel and by Blend2D in
+turns on the same core, the medians of the runs. Prints the tables as the
+README has them, with the ratios worked out from the same run.
 """
 import re
 import json
@@ -19,6 +22,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
 
 
 def fastest(binary, core, runs, extra=()):
@@ -42,6 +46,47 @@ def fastest(binary, core, runs, extra=()):
             if name not in best or t < best[name][0]:
                 best[name] = (t, b)
     return best
+
+
+def medians(binary, core, runs):
+    """Benchmark name -> median real time in ms over `runs` runs of the whole
+    binary (each benchmark once a run, its benchmarks in the binary's order)."""
+    times = {}
+    for _ in range(runs):
+        with tempfile.NamedTemporaryFile(suffix=".json") as f:
+            subprocess.run(["taskset", "-c", str(core), binary, "--benchmark_min_time=0.3",
+                            "--benchmark_out_format=json", "--benchmark_out=" + f.name],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            out = json.load(f)
+        for b in out["benchmarks"]:
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            times.setdefault(b["run_name"], []).append(b["real_time"] * scale)
+    return {name: sorted(t)[len(t) // 2] for name, t in times.items()}
+
+
+def anchors_folder(given):
+    for d in ([given] if given else [os.path.join(ROOT, "..", "shared", "anchors"),
+                                     os.path.join(ROOT, "..", "..", "shared", "anchors")]):
+        if d and os.path.isfile(os.path.join(d, "blend2d-src.tar.gz")):
+            return os.path.abspath(d)
+    return None
+
+
+def build_blend2d(anchors, native):
+    """Blend2D built as the anchors' README says, into build/anchors/, and
+    bench_blend2d into the native build; its path."""
+    out = os.path.join(ROOT, "build", "anchors")
+    if not os.path.isfile(os.path.join(out, "blend2d-build", "libblend2d.a")):
+        for name in ("blend2d", "asmjit"):
+            os.makedirs(os.path.join(out, name), exist_ok=True)
+            subprocess.run(["tar", "-xzf", os.path.join(anchors, name + "-src.tar.gz"), "-C",
+                            os.path.join(out, name)], check=True)
+        subprocess.run(["cmake", "-S", "blend2d", "-B", "blend2d-build", "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DBLEND2D_STATIC=ON"], cwd=out, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "blend2d-build", "-j4"], cwd=out, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "-DUNDAREL_BLEND2D_DIR=" + out, native], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", native, "--target", "bench_blend2d"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(native, "bench", "bench_blend2d")
 
 
 def skia(native, core):
@@ -78,6 +123,11 @@ def main():
         i = args.index("--runs")
         runs = int(args[i + 1])
         del args[i:i + 2]
+    given_anchors = None
+    if "--anchors" in args:
+        i = args.index("--anchors")
+        given_anchors = args[i + 1]
+        del args[i:i + 2]
     native = args[0]
     windows = args[1] if len(args) > 1 else None
     f = fastest(os.path.join(native, "bench", "bench_frame"), core, runs)
@@ -86,6 +136,8 @@ def main():
     t = fastest(os.path.join(native, "bench", "bench_frame"), "%d-%d" % (core, core + 3), runs,
                 ["--benchmark_filter=BM_ToyFrame/"])
     sk = skia(os.path.abspath(native), core)
+    anchors = anchors_folder(given_anchors)
+    bl = medians(build_blend2d(anchors, os.path.abspath(native)), core, max(runs, 3)) if anchors else None
     ms = lambda table, name: table[name][0]
     rows = []
     for w, h in ((1920, 1080), (3840, 2160)):
@@ -127,6 +179,18 @@ def main():
                   w, h, frame, stores, walk[0], floor, walk[1]["cells"], walk[0] * 1e6 / walk[1]["cells"],
                   frame / floor, with_m[1], without_m[1], with_m[0], without_m[0], with_m[1] / with_m[0],
                   without_m[1] / without_m[0]))
+
+    if bl:
+        print("\n| Still scene, one thread each, in turns | Undarel | Blend2D (JIT: AVX2 / AVX-512) | Blend2D / Undarel |")
+        print("|---|---|---|---|")
+        for w, h in ((1920, 1080), (3840, 2160), (7680, 4320)):
+            for dots in (0, 1):
+                u = bl["BM_StillUndarel/%d/%d/%d" % (w, h, dots)]
+                b2 = bl["BM_StillBlend2D/%d/%d/%d" % (w, h, dots)]
+                print("| %d × %d, %s the dots | %.2f ms | %.2f ms | %.2f |" % (
+                    w, h, "with" if dots else "without", u, b2, b2 / u))
+    else:
+        print("\n(Blend2D skipped: no anchors' folder, ../shared/anchors or --anchors DIR.)")
 
     print("\n| `bench_frame`, moving field | 1 thread | 2 threads | 4 threads | 4 threads / 1 |")
     print("|---|---|---|---|---|")

@@ -1,6 +1,9 @@
 // The polygon rasterizer's record and its steps, for the path builder and the
-// shapes built on it. Coordinates here are 24.8 fixed point, viewport-relative,
-// with pixel (i, j) spanning [i * 256, (i + 1) * 256) in X and likewise in Y.
+// shapes built on it. The record ties the rasterizer's three rooms together:
+// the edge walk (vector/edge_walk.h), the cell storage (vector/cell_store.h
+// and .cpp) and the sweep (vector/cell_sweep.cpp). Coordinates here are 24.8
+// fixed point, viewport-relative, with pixel (i, j) spanning
+// [i * 256, (i + 1) * 256) in X and likewise in Y.
 #pragma once
 #include <stdint.h>
 #include "canvas/color.h"
@@ -31,18 +34,29 @@ const Cell SORTED_CELLS_END = {-32768, -32768, 0x7FFFFFFF, 0, 0};
 // near the viewport), so the first move stores nothing and starts a cell.
 const Cell NO_CELL = {32767, 32767, 0x7FFF7FFF, 0, 0};
 
-// Everything one polygon fill works with, from the first edge to the last run:
-// the walk's current cell and stored cells, the sorted copy, the row buckets
-// and the open span of the sweep. Records share nothing but the canvas (its
-// geometry, row table and row clip only read), so threads may fill polygons at
-// once with a record each, into rows that no other thread writes. A record is
-// large (the bucket table): keep it static or on the heap.
-struct PolygonRasterizer {
-    // The edge walk: the cell it is in, and where the next stored cell goes
-    // (a new block is taken when that is the current block's end). No count:
-    // as a word beside the cells it would have to be read back after every
-    // stored cell.
+// The edge walk's own state (vector/edge_walk.h): the cell it is in, which it
+// adds to until it leaves it, and the viewport rows it walks into cells (all
+// rows unless narrowed, set between polygons): the walk hands its sink no cell
+// of another row, and the cells of these rows are exactly those of the whole
+// polygon, so that workers each filling a stripe of rows draw the whole
+// polygon's pixels. (Only a polygon of more than MAX_CELL_BLOCKS blocks of
+// cells, whose excess is dropped, loses different cells.)
+struct EdgeWalk {
     Cell current = NO_CELL;
+    int32_t firstRow = -2147483647 - 1;
+    int32_t lastRow = 2147483647;
+};
+
+// Everything one polygon fill works with, from the first edge to the last run:
+// the walk, its stored cells, the sorted copy, the row buckets and the open
+// span of the sweep. Records share nothing but the canvas (its geometry, row
+// table and row clip only read), so threads may fill polygons at once with a
+// record each, into rows that no other thread writes. A record is large (the
+// bucket table): keep it static or on the heap.
+struct PolygonRasterizer : EdgeWalk {
+    // Where the walk's next stored cell goes (a new block is taken when that
+    // is the current block's end). No count: as a word beside the cells it
+    // would have to be read back after every stored cell.
     Cell* nextCell = nullptr;
     Cell* blockEnd = nullptr;
     uint32_t cellCount = 0;  // the stored cells, once FinishCells has run
@@ -51,14 +65,6 @@ struct PolygonRasterizer {
     int32_t subpathOpen = 0;
     int32_t accumulating = 1;  // 0 once FinishCells has run: the next subpath starts a new polygon
     int32_t outOfMemory = 0;   // an array could not grow: the polygon is skipped
-    // The viewport rows this record fills, set between polygons (all rows
-    // unless narrowed): the walk stores no cell of another row, and the cells
-    // of these rows are exactly those of the whole polygon, so that workers
-    // each filling a stripe of rows draw the whole polygon's pixels. (Only a
-    // polygon of more than MAX_CELL_BLOCKS blocks of cells, whose excess is
-    // dropped, loses different cells.)
-    int32_t firstRow = -2147483647 - 1;
-    int32_t lastRow = 2147483647;
     // The stored cells, in blocks of CELLS_PER_BLOCK kept from fill to fill.
     uint32_t blocksAllocated = 0;
     uint32_t blockTableCapacity = 0;
