@@ -214,6 +214,9 @@ module.exports = env => {
         const p = await canvasPicture(page);
         assert.deepStrictEqual([p.width, ...p.rgb.subarray((10 * 640 + 639) * 3, (10 * 640 + 640) * 3)], [640, 0, 155, 255], `offline /${q}`);
       }
+      // Chromium asks for /favicon.ico on its own for the image and the
+      // manifest opened as documents above, sooner or later; no page asks.
+      page.logs = page.logs.filter(l => l !== `HTTP 404: ${server.url}favicon.ico`);
       quiet(page);
       await page.close();
     } finally {
