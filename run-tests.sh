@@ -72,12 +72,21 @@ trap 'rm -rf "$slots"' EXIT
 export UNDAREL_JOB_SLOTS="$slots:$jobs"
 launch=$here/scripts/job-slot.sh
 declare -A priority=([windows]=0 [native]=1 [sanitize]=1 [web]=2 [fuzz]=3 [tsan]=3)
+# ctest lists a GoogleTest program's cases when it first loads a tree after
+# the program changed, writing the list as it goes: two steps that load the
+# same tree at once (the native and sanitize trees serve the linux step too)
+# would read each other's half-written lists. So each native tree is listed
+# once here, as its build ends; the cross-compiled ones serve one step each.
+discover() {
+  case $1 in native|sanitize) ctest --test-dir "$here/build/$1" -N >/dev/null ;; esac
+}
 build() {
   local preset=$1
   if cmake --preset "$preset" -DCMAKE_C_COMPILER_LAUNCHER="$launch" -DCMAKE_CXX_COMPILER_LAUNCHER="$launch" \
        -DCMAKE_C_LINKER_LAUNCHER="$launch" -DCMAKE_CXX_LINKER_LAUNCHER="$launch" >"$logs/build-$preset.log" 2>&1 &&
      UNDAREL_JOB_PRIORITY=${priority[$preset]} nice -n 5 cmake --build --preset "$preset" -j"$jobs" \
-       >>"$logs/build-$preset.log" 2>&1; then
+       >>"$logs/build-$preset.log" 2>&1 &&
+     discover "$preset" >>"$logs/build-$preset.log" 2>&1; then
     echo ok >"$logs/build-$preset.done"
   else
     echo failed >"$logs/build-$preset.done"
