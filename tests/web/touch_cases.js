@@ -224,6 +224,10 @@ module.exports = env => {
   for (const [width, height, ratio] of [[360, 740, 3], [390, 844, 3], [412, 915, 2.625]]) {
     test(`phone ${width} x ${height}: the whole logo on the screen, then play at the page's own scale`, async () => {
       const page = await openPage(env.browser, env.url, { width, height, ratio, touch: true });
+      // On a loaded machine the module may not have sized the canvas yet (a
+      // canvas starts at 300 x 150): the intro is the first picture it draws.
+      await page.waitForFunction(() => { const c = document.getElementById('undarel'); return c.width !== 300 || c.height !== 150; },
+                                 { timeout: 10000 });
       const intro = await canvasPicture(page);
       await shot(page, `phone-intro-${width}x${height}`);
       const box = await page.$eval('#undarel', c => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
