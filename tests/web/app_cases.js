@@ -173,6 +173,10 @@ module.exports = env => {
   // drops the old cache and the page open says a new version is here.
   env.chromiumTest('the service worker keeps exactly the page and its files, and drops the old cache for a new one', async () => {
     const dir = pageCopy();
+    // Chromium asks for /favicon.ico by itself, sooner or later, for the image
+    // and the manifest opened as documents below (the page names its icons):
+    // the host has one, as hosts do.
+    fs.copyFileSync(path.join(dir, 'icon-32.png'), path.join(dir, 'favicon.ico'));
     const server = await serve(dir);
     try {
       const page = await openPage(env.browser, server.url + 'index.html', { width: 640, height: 480 });
@@ -214,9 +218,6 @@ module.exports = env => {
         const p = await canvasPicture(page);
         assert.deepStrictEqual([p.width, ...p.rgb.subarray((10 * 640 + 639) * 3, (10 * 640 + 640) * 3)], [640, 0, 155, 255], `offline /${q}`);
       }
-      // Chromium asks for /favicon.ico on its own for the image and the
-      // manifest opened as documents above, sooner or later; no page asks.
-      page.logs = page.logs.filter(l => l !== `HTTP 404: ${server.url}favicon.ico`);
       quiet(page);
       await page.close();
     } finally {
