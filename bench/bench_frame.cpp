@@ -11,6 +11,7 @@
 #include <math.h>
 #include <sys/resource.h>
 #include "bench/moving_scene.h"
+#include "bench/still_scene.h"
 #include "canvas/disc.h"
 #include "canvas/rect_draw.h"
 #include "vector/path.h"
@@ -71,49 +72,11 @@ static void BM_ToyFrameBrushHeld(benchmark::State& state) {
     FreeRestRecord();
 }
 
-// The anchors' scene: a still field of sines, drawn as the rules draw it with
-// no part left out, and without the field's motion, so that only the drawing
-// is timed.
-static void SetUpStillScene(int width, int height) {
-    SetUpToy(width, height);
-    WaveField& f = waveField;
-    for (int r = 0; r < f.rows; r++)
-        for (int c = 0; c < f.columns; c++)
-            f.heights[r * f.columns + c] = 3.4f * sinf(c * 0.21f + r * 0.5f) + 1.3f * sinf(c * 0.77f + r);
-}
-
-static const Argb GREY = 0xFF787878u;
-
-static void UndarelStillScene(int multiply) {
-    const WaveField& f = waveField;
-    if (multiply) FillRectangle({0, 0, canvas.width - 1, canvas.height - 1}, GREY, BLEND_MUL);
-    FillRectangle({0, 0, canvas.viewMaxX, BAND_DEPTH}, f.rowColors[0], BLEND_COPY);
-    for (int r = 0; r < f.rows; r++) {
-        const float* h = f.heights + r * f.columns;
-        float restY = (float)(f.topRowY + ROW_SPACING * r);
-        for (int c = 0; c < f.columns; c++) {
-            float d = HEIGHT_SCALE * h[c];
-            if (d < ROW_SPACING - BAND_DEPTH) d = ROW_SPACING - BAND_DEPTH;
-            if (c == 0)
-                PathMoveTo(0.0f, restY - d);
-            else
-                PathLineTo((float)(COLUMN_SPACING * c), restY - d);
-        }
-        PathLineTo((float)(COLUMN_SPACING * (f.columns - 1)), restY + BAND_DEPTH);
-        PathLineTo(0.0f, restY + BAND_DEPTH);
-        PathFill(f.rowColors[r + 1], BLEND_COPY);
-        for (int c = 0; c < f.columns; c++) {
-            float d = HEIGHT_SCALE * h[c];
-            DrawDisc(COLUMN_SPACING * c, (int)(restY - d), fabsf(d * 0.01f) + 0.5f, 0xFFFFFFFFu, BLEND_COPY);
-        }
-    }
-}
-
 // Arguments: width, height, 1 with the multiply pass.
 static void BM_StillSceneUndarel(benchmark::State& state) {
     SetUpStillScene((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
-        UndarelStillScene((int)state.range(2));
+        UndarelStillScene((int)state.range(2), 1);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

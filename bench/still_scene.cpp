@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     AllocateWaveField();
     BuildRowColors(COLOR_SCHEMES[0].first, COLOR_SCHEMES[0].last);
     WaveField& f = waveField;
-    // As bench_frame's SetUpStillScene and UndarelStillScene.
+    // As bench/still_scene.h's SetUpStillScene and UndarelStillScene.
     for (int r = 0; r < f.rows; r++)
         for (int c = 0; c < f.columns; c++)
             f.heights[r * f.columns + c] = 3.4f * sinf(c * 0.21f + r * 0.5f) + 1.3f * sinf(c * 0.77f + r);

@@ -117,21 +117,6 @@ def test_sums_cover_every_artifact(work):
     assert check.returncode == 0, check.stdout
 
 
-DEB_FILES = [
-    "/usr/bin/undarel",
-    "/usr/libexec/xscreensaver/undarel",
-    "/usr/share/xscreensaver/config/undarel.xml",
-    "/usr/share/applications/undarel.desktop",
-    "/usr/share/icons/hicolor/16x16/apps/undarel.png",
-    "/usr/share/icons/hicolor/32x32/apps/undarel.png",
-    "/usr/share/icons/hicolor/48x48/apps/undarel.png",
-    "/usr/share/icons/hicolor/256x256/apps/undarel.png",
-    "/usr/share/man/man6/undarel.6.gz",
-    "/usr/share/doc/undarel/copyright",
-    "/usr/share/doc/undarel/changelog.gz",
-]
-
-
 def package_build():
     """build/package of the run that made dist/: the unsigned artifacts, the
     installer's inputs and the certificate that signed."""
